@@ -1,0 +1,33 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+// The root of the program's exceptions: a message text plus the name of the concrete class, so
+// that an error can be reported as "[" + class name + "] " + message.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : Message(std::move(message)) {}
+    const char* what() const noexcept override { return Message.c_str(); }
+    /// Name of the concrete exception class, as shown to the user.
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+
+    std::string Message;
+};
+
+/// Declares an exception class derived from `base` whose ClassName() is its own name.
+#define DIGESTOR_DECLARE_EXCEPTION(name, base)                                                     \
+    class name : public base {                                                                     \
+    public:                                                                                        \
+        using base::base;                                                                          \
+        const char* ClassName() const noexcept override { return #name; }                          \
+    }
+
+/// A file could not be opened (created, or opened for reading).
+DIGESTOR_DECLARE_EXCEPTION(EFOpenError, Exception);
+/// A stream delivered fewer bytes than asked for, or a write wrote fewer than given.
+DIGESTOR_DECLARE_EXCEPTION(EReadError, Exception);
+DIGESTOR_DECLARE_EXCEPTION(EWriteError, Exception);
+
+/// Class name of any exception: ours report their own, others their demangled type name.
+std::string ExceptionClassName(const std::exception& error);
