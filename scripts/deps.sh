@@ -1,7 +1,7 @@
 # Sourced by ./run and ./test: installs the Debian packages the build, the tests and the peer
 # tools need, when any is missing.
 DIGESTOR_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libcrypto++-dev libssl-dev zlib1g-dev libisal-dev librhash-dev
     libgtest-dev libgmock-dev
