@@ -1,0 +1,150 @@
+#include "uFileSearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FileSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TempDir.isValid());
+        Root = TempDir.path().toStdString() + "/root";
+        MakeFolder("");
+    }
+
+    void MakeFolder(const std::string& relative) {
+        ASSERT_EQ(mkdir((Root + "/" + relative).c_str(), 0755), 0) << relative;
+    }
+    void MakeFile(const std::string& relative) { std::ofstream(Root + "/" + relative) << "data"; }
+    void MakeLink(const std::string& target, const std::string& relative) {
+        ASSERT_EQ(symlink(target.c_str(), (Root + "/" + relative).c_str()), 0) << relative;
+    }
+
+    std::vector<std::string> Search(const std::string& path) {
+        std::vector<std::string> found;
+        SearchFolder(path, [&found](const std::string& file) { found.push_back(file); });
+        return found;
+    }
+
+    // The names of a folder's entries in the order the file system lists them.
+    static std::vector<std::string> ListFolder(const std::string& folder) {
+        std::vector<std::string> names;
+        DIR* dir = opendir(folder.c_str());
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+        return names;
+    }
+
+    QTemporaryDir TempDir;
+    std::string Root;
+};
+
+TEST_F(FileSearchTest, FilesOfAFolderComeBeforeItsSubfolders) {
+    MakeFile("x");
+    MakeFolder("s");
+    MakeFile("s/y");
+    MakeFolder("s/t");
+    MakeFile("s/t/z");
+    EXPECT_EQ(Search(Root),
+              (std::vector<std::string>{Root + "/x", Root + "/s/y", Root + "/s/t/z"}));
+}
+
+TEST_F(FileSearchTest, TrailingDelimiterIsNotDoubled) {
+    MakeFile("x");
+    EXPECT_EQ(Search(Root + "/"), std::vector<std::string>{Root + "/x"});
+}
+
+TEST_F(FileSearchTest, KeepsTheFileSystemsOrderWithoutSorting) {
+    for (int i = 0; i < 200; ++i)
+        MakeFile("f" + std::to_string((i * 7919) % 200));
+    std::vector<std::string> expected;
+    for (const std::string& name : ListFolder(Root))
+        expected.push_back(Root + "/" + name);
+    EXPECT_EQ(Search(Root), expected);
+}
+
+TEST_F(FileSearchTest, ReportsEveryKindOfEntryThatIsNotAFolder) {
+    MakeFile(".hidden");
+    MakeFile("plain");
+    MakeLink("plain", "link-to-file");
+    MakeLink("nowhere", "dangling-link");
+    ASSERT_EQ(mkfifo((Root + "/fifo").c_str(), 0644), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Root + "/socket";
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    close(sock);
+
+    std::vector<std::string> found = Search(Root);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected;
+    for (const char* name : {".hidden", "dangling-link", "fifo", "link-to-file", "plain", "socket"})
+        expected.push_back(Root + "/" + name);
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(FileSearchTest, NamesAreBytes) {
+    const std::vector<std::string> names = {"latin1-\xE9", "line\nfeed", "back\\slash", " blank "};
+    for (const std::string& name : names)
+        MakeFile(name);
+    std::vector<std::string> found = Search(Root);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back(Root + "/" + name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(FileSearchTest, LinkToAFolderIsSearchedButALoopEnds) {
+    MakeFolder("a");
+    MakeFile("a/x");
+    MakeLink("..", "a/up");  // back to the root: on the search path, never entered
+    MakeLink("a", "also-a"); // a folder not on the search path of this branch: searched again
+    std::vector<std::string> found = Search(Root);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{Root + "/a/x", Root + "/also-a/x"}));
+}
+
+TEST_F(FileSearchTest, SelfLinkDoesNotRecurse) {
+    MakeFile("x");
+    MakeLink(".", "self");
+    EXPECT_EQ(Search(Root), std::vector<std::string>{Root + "/x"});
+}
+
+TEST_F(FileSearchTest, MissingOrUnlistableFoldersContributeNothing) {
+    EXPECT_TRUE(Search(Root + "/missing").empty());
+    EXPECT_TRUE(Search(Root).empty()); // empty folder
+
+    MakeFile("x");
+    MakeFolder("closed");
+    MakeFile("closed/secret");
+    ASSERT_EQ(chmod((Root + "/closed").c_str(), 0), 0);
+    const std::vector<std::string> found = Search(Root);
+    chmod((Root + "/closed").c_str(), 0755);
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root lists every folder";
+    EXPECT_EQ(found, std::vector<std::string>{Root + "/x"});
+}
+
+} // namespace

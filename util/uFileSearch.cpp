@@ -1,0 +1,100 @@
+#include "uFileSearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct TFolderId {
+    dev_t Device;
+    ino_t Inode;
+    bool operator==(const TFolderId&) const = default;
+};
+
+class TFolderSearch {
+public:
+    explicit TFolderSearch(const TFileFoundProc& fileFound) : FileFound(fileFound) {}
+
+    // `folder` ends with "/". One pass of readdir per folder: files are reported as they come,
+    // subfolder names are kept for after the folder's files, so that a folder is listed once.
+    void Search(std::string& folder) {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat folderStat {};
+        if (fstat(fd, &folderStat) != 0) {
+            close(fd);
+            return;
+        }
+        const TFolderId id{folderStat.st_dev, folderStat.st_ino};
+        for (const TFolderId& ancestor : SearchPath)
+            if (ancestor == id) {
+                close(fd);
+                return;
+            }
+        DIR* dir = fdopendir(fd);
+        if (dir == nullptr) {
+            close(fd);
+            return;
+        }
+
+        std::vector<std::string> subfolders;
+        const std::size_t folderLength = folder.size();
+        while (const dirent* entry = readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            if (IsFolder(dirfd(dir), *entry)) {
+                subfolders.emplace_back(name);
+                continue;
+            }
+            folder.append(name);
+            FileFound(folder);
+            folder.resize(folderLength);
+        }
+        // The folder's descriptor is not needed while its subfolders are searched; releasing it
+        // keeps the number of open descriptors constant however deep the tree is.
+        closedir(dir);
+
+        SearchPath.push_back(id);
+        for (const std::string& subfolder : subfolders) {
+            folder.append(subfolder);
+            folder.push_back('/');
+            Search(folder);
+            folder.resize(folderLength);
+        }
+        SearchPath.pop_back();
+    }
+
+private:
+    // The entry type from readdir spares a stat call per file; only links and file systems that
+    // do not fill the type need one, which follows the link so that a link to a folder is a folder.
+    static bool IsFolder(int dirFd, const dirent& entry) {
+        if (entry.d_type == DT_DIR)
+            return true;
+        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+            return false;
+        struct stat entryStat {};
+        if (fstatat(dirFd, entry.d_name, &entryStat, 0) != 0)
+            return false;
+        return S_ISDIR(entryStat.st_mode);
+    }
+
+    const TFileFoundProc& FileFound;
+    std::vector<TFolderId> SearchPath;
+};
+
+} // namespace
+
+void SearchFolder(const std::string& path, const TFileFoundProc& fileFound) {
+    std::string folder = path;
+    if (folder.empty() || folder.back() != '/')
+        folder.push_back('/');
+    TFolderSearch search(fileFound);
+    search.Search(folder);
+}

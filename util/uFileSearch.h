@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+/// Receives the full path of each file the search finds; the text is valid only during the call.
+using TFileFoundProc = std::function<void(const std::string& path)>;
+
+/// Searches the folder `path` recursively and reports every entry that is not a folder, whatever
+/// its kind (regular file, hidden file, link to a file, dangling link, FIFO, socket, device).
+///
+/// Order: a folder's own files first, then each of its subfolders completely, both in the order the
+/// file system lists the entries; nothing is sorted. Paths are bytes: `path`, with "/" appended
+/// unless it ends with one, followed by the entry names as the file system gives them. A link to a
+/// folder is searched like a folder, but a folder already on the current search path (same device
+/// and inode) is not entered again, so link loops end. A folder that cannot be listed contributes
+/// nothing and raises no error.
+void SearchFolder(const std::string& path, const TFileFoundProc& fileFound);
