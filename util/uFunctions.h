@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,3 +30,84 @@ enum : std::int32_t {
 /// Fills `properties` for `path` and returns true; returns false and leaves it untouched when the
 /// entry cannot be found.
 bool GetFileProperties(const std::string& path, TFileProperties& properties);
+
+/// Date-time value (days since 1899-12-30, local time) of a UTC time stamp given as seconds and
+/// nanoseconds since 1970; 0 when the time cannot be converted.
+double FileTimeToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds);
+
+/// Date-time value of calendar fields; the time of day is added as the fraction's magnitude, so
+/// days before 1899-12-30 are negative with a positive time of day (-1.25 is 1899-12-29 06:00).
+double EncodeDateTime(int year, unsigned month, unsigned day, int hour, int minute, int second,
+                      int millisecond);
+
+/// A date-time value as "YYYY-MM-DD HH:MM:SS"; 0 shows as "1899-12-30 00:00:00".
+std::string DateTimeToText(double dateTime);
+
+/// Decimal text of `value` with `separator` between groups of three digits ("1,048,576").
+std::string FormatThousands(char separator, std::int64_t value);
+
+/// A byte count for display: "999 B", "0.98 KB", "1.00 MB", ... in the locale's number format;
+/// empty for a negative size.
+std::string SizeToText(std::int64_t size);
+
+/// A speed for display: "999 B/s", "0.98 KB/s", ...; empty for a negative or non-finite speed.
+std::string SpeedToText(double bytesPerSecond);
+
+/// The seven letters "RHSVDAL" of the attribute bits 1 to 64, "-" for each bit not set.
+std::string AttributesToText(std::int32_t attributes);
+
+/// Text encodings offered for hashing typed text.
+enum : int {
+    teUTF8 = 0,
+    teUTF16 = 1, ///< little-endian, no byte-order mark
+    teANSI = 2,  ///< Windows-1252
+};
+
+/// Turns the UTF-8 `text` into `bytes` in `encoding` (any value but teUTF16 and teANSI means
+/// UTF-8) and gives in `shownText` the UTF-8 text those bytes read as, so that characters the
+/// encoding lacks show as the "?" they became.
+void EncodeText(const std::string& text, int encoding, std::string& bytes, std::string& shownText);
+
+/// A rectangle in pixels; right and bottom are exclusive.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+/// The rectangle (0, 0, width, height).
+TRect SizeRect(int width, int height);
+
+/// Moves the left and top of `inner` so that a picture of its size sits centred in `outer`;
+/// right and bottom stay as they were.
+void CenterRect(TRect& inner, const TRect& outer);
+
+/// Index of the panel under (x, y) in a status bar of `barWidth` by `barHeight` whose panels have
+/// `panelWidths` from the left, or -1 when the point is outside the bar or right of every panel.
+int PanelAtPoint(std::span<const int> panelWidths, int barWidth, int barHeight, int x, int y);
+
+/// A text carried as an object: the item of a string queue and the payload of worker events.
+class TStringObject {
+public:
+    explicit TStringObject(std::string text) : Text(std::move(text)) {}
+
+    std::string Text;
+};
+
+/// First-in, first-out queue of texts; no lock of its own (TFileQueue adds that).
+class TStringQueue {
+public:
+    /// Adds `text` as the newest item.
+    void Push(std::string text);
+    /// Takes the oldest item's text; false (and `text` empty) when the queue is empty.
+    bool Pop(std::string& text);
+    std::size_t Count() const { return Items.size(); }
+    void Clear() { Items.clear(); }
+
+private:
+    // Front is the newest item, back the oldest.
+    std::deque<TStringObject> Items;
+};
