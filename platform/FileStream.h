@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+/// A file opened for reading as the worker hashes it: read access, and a read lock that makes the
+/// open fail while another program holds the file write-locked (it shares it for writing). Its
+/// size is the end position at opening; what is appended later is not part of the stream.
+///
+/// FIFOs and devices never block it: it is opened non-blocking, a FIFO's size is 0, and a read
+/// that finds no data ends short.
+class TFileStream {
+public:
+    /// Opens `path` (bytes, used unchanged); EFOpenError "Unable to open file "<path>"" when the
+    /// file cannot be opened or locked, or is a folder.
+    explicit TFileStream(const std::string& path);
+    ~TFileStream();
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    std::int64_t Size() const { return StreamSize; }
+    std::int64_t Position() const { return StreamPosition; }
+
+    /// Reads up to `count` bytes and returns how many arrived: fewer only at the end of the file
+    /// or when a FIFO or device has no data now. EReadError "Stream read error" on a failed read.
+    std::size_t Read(void* buffer, std::size_t count);
+    /// Reads exactly `count` bytes; EReadError "Stream read error" when fewer arrive.
+    void ReadBuffer(void* buffer, std::size_t count);
+
+private:
+    int Handle = -1;
+    std::int64_t StreamSize = 0;
+    std::int64_t StreamPosition = 0;
+};

@@ -1,0 +1,169 @@
+#include "FileStream.h"
+
+#include "Exception.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Holds an open-file-description lock of its own on a file, as another program would.
+class TLockHolder {
+public:
+    TLockHolder(const std::string& path, short type) {
+        Handle = open(path.c_str(), (type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(fcntl(Handle, F_OFD_SETLK, &lock), 0);
+    }
+    ~TLockHolder() { close(Handle); }
+    TLockHolder(const TLockHolder&) = delete;
+    TLockHolder& operator=(const TLockHolder&) = delete;
+
+private:
+    int Handle = -1;
+};
+
+std::string ReadAll(TFileStream& stream) {
+    std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
+} // namespace
+
+TEST(FileStream, ReadsTheWholeFileAndKnowsItsSize) {
+    TTempFolder folder;
+    const std::string content = PatternBytes(300000);
+    const auto path = folder.Write("data.bin", content);
+    TFileStream stream(path);
+    EXPECT_EQ(stream.Size(), 300000);
+    EXPECT_EQ(stream.Position(), 0);
+    EXPECT_EQ(ReadAll(stream), content);
+    EXPECT_EQ(stream.Position(), 300000);
+    char extra = 0;
+    EXPECT_EQ(stream.Read(&extra, 1), 0u);
+}
+
+TEST(FileStream, NameBytesAreUsedUnchanged) {
+    TTempFolder folder;
+    // Not UTF-8, with a line feed and a backslash.
+    const auto path = folder.Write("\xff\xfe\n\\name", "abc");
+    TFileStream stream(path);
+    EXPECT_EQ(ReadAll(stream), "abc");
+}
+
+// Entries that cannot be opened as files to hash, each with the message the user will read.
+TEST(FileStream, RefusesWhatCannotBeOpened) {
+    TTempFolder folder;
+    struct TCase {
+        const char* Name;
+        std::function<std::string()> Make; // returns the path to open
+    };
+    const TCase cases[] = {
+        {"missing", [&] { return folder / "missing"; }},
+        {"folder",
+         [&] {
+             mkdir((folder / "sub").c_str(), 0755);
+             return folder / "sub";
+         }},
+        {"broken symbolic link",
+         [&] {
+             symlink((folder / "nowhere").c_str(), (folder / "link").c_str());
+             return folder / "link";
+         }},
+        {"socket",
+         [&] {
+             const std::string path = folder / "sock";
+             const int socketHandle = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+             EXPECT_EQ(bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
+                       0);
+             close(socketHandle); // the socket file stays
+             return path;
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        const std::string path = testCase.Make();
+        try {
+            TFileStream stream(path);
+            ADD_FAILURE() << "opened";
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.Message, "Unable to open file \"" + path + "\"");
+        }
+    }
+}
+
+TEST(FileStream, AWriteLockOfAnotherProgramRefusesTheOpenAReadLockDoesNot) {
+    TTempFolder folder;
+    const auto path = folder.Write("locked", "data");
+    {
+        TLockHolder writer(path, F_WRLCK);
+        EXPECT_THROW(TFileStream{path}, EFOpenError);
+    }
+    TLockHolder reader(path, F_RDLCK);
+    TFileStream stream(path);
+    EXPECT_EQ(ReadAll(stream), "data");
+}
+
+TEST(FileStream, ANotReadableFileIsRefused) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the super-user";
+    }
+    TTempFolder folder;
+    const auto path = folder.Write("secret", "data");
+    chmod(path.c_str(), 0);
+    EXPECT_THROW(TFileStream{path}, EFOpenError);
+}
+
+TEST(FileStream, FifosAndDevicesNeverBlockAndHoldNothing) {
+    TTempFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        TFileStream stream(path);
+        EXPECT_EQ(stream.Size(), 0);
+        EXPECT_EQ(ReadAll(stream), "");
+    }
+    // A FIFO whose writer has sent nothing yet: the read ends short instead of waiting.
+    TFileStream stream(fifo);
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    char byte = 0;
+    EXPECT_EQ(stream.Read(&byte, 1), 0u);
+    EXPECT_THROW(stream.ReadBuffer(&byte, 1), EReadError);
+    close(writer);
+}
+
+TEST(FileStream, TheLengthAtOpeningIsTheStream) {
+    TTempFolder folder;
+    const std::string content = PatternBytes(1000);
+    const auto path = folder.Write("changing", content);
+
+    TFileStream grown(path);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "appended later";
+    EXPECT_EQ(grown.Size(), 1000);
+    EXPECT_EQ(ReadAll(grown), content);
+
+    TFileStream shrunk(path);
+    ASSERT_EQ(truncate(path.c_str(), 10), 0);
+    std::string bytes(static_cast<std::size_t>(shrunk.Size()), '\0');
+    try {
+        shrunk.ReadBuffer(bytes.data(), bytes.size());
+        ADD_FAILURE() << "read past the new end";
+    } catch (const EReadError& error) {
+        EXPECT_EQ(error.Message, "Stream read error");
+    }
+}
