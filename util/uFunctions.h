@@ -16,7 +16,7 @@ struct TFileProperties {
     bool Valid = false;
 };
 
-/// File attribute bits, numbered as the checksum tools of the field have always shown them.
+/// File attribute bits, numbered as Windows numbers them; AttributesToText shows them as letters.
 enum : std::int32_t {
     faReadOnly = 1,
     faHidden = 2,
