@@ -33,8 +33,63 @@ constexpr THashType LastHashType = htED2K;
 /// A set of hash types: bit n stands for type n.
 using THashTypes = std::uint32_t;
 
-constexpr THashTypes HashTypeBit(THashType type) { return THashTypes{1} << type; }
-constexpr bool InSet(THashTypes set, THashType type) { return (set & HashTypeBit(type)) != 0; }
+constexpr THashTypes HashTypeBit(THashType type) {
+    return THashTypes{1} << type;
+}
+constexpr bool InSet(THashTypes set, THashType type) {
+    return (set & HashTypeBit(type)) != 0;
+}
+
+/// The libraries a digestor can take its algorithm from.
+enum TDigestBackend : int {
+    dbNone = 0,
+    dbCryptopp,
+    dbOpenSSL,
+    dbZlib,
+    dbIsal,
+    dbRhash,
+};
+constexpr int DigestBackendCount = 6;
+
+/// Display names of the back-end libraries, indexed by TDigestBackend.
+constexpr std::array<std::string_view, DigestBackendCount> DigestBackendNames{
+    "", "Crypto++", "OpenSSL", "zlib", "ISA-L", "librhash"};
+
+/// What the engine knows about a hash type apart from how to compute it.
+struct THashTypeInfo {
+    THashType Type;
+    std::string_view Name; ///< as stored in settings and shown
+    int DigestBytes;
+    bool UpperCase; ///< letter case of the digest text as produced
+    /// Library that computes it; the one place where back-ends are chosen (for ED2K: its MD4).
+    TDigestBackend Backend;
+};
+
+/// Metadata of every hash type, indexed by THashType.
+inline constexpr std::array<THashTypeInfo, HashTypeCount> HashTypeInfos{{
+    {htNone, "", 0, false, dbNone},
+    {htCRC32, "CRC32", 4, true, dbCryptopp},
+    {htMD2, "MD2", 16, false, dbCryptopp},
+    {htMD4, "MD4", 16, false, dbCryptopp},
+    {htMD5, "MD5", 16, false, dbCryptopp},
+    {htSHA1, "SHA1", 20, false, dbCryptopp},
+    {htSHA256, "SHA256", 32, true, dbCryptopp},
+    {htSHA512, "SHA512", 64, true, dbCryptopp},
+    {htRIPEMD128, "RipeMD128", 16, true, dbCryptopp},
+    {htRIPEMD160, "RipeMD160", 20, true, dbCryptopp},
+    {htED2K, "ED2K", 16, false, dbCryptopp},
+}};
+
+constexpr bool HashTypeInfosMatchEnumeration() {
+    for (int i = 0; i < HashTypeCount; ++i) {
+        if (HashTypeInfos[static_cast<std::size_t>(i)].Type != i) {
+            return false;
+        }
+    }
+    return HashTypeCount == LastHashType + 1;
+}
+static_assert(HashTypeInfosMatchEnumeration(),
+              "HashTypeInfos must hold one row per THashType, in the order of its values");
 
 /// Names by which types are stored in settings and shown, indexed by THashType.
 extern const std::array<std::string_view, HashTypeCount> HashTypeNames;
@@ -51,6 +106,8 @@ THashTypes TextToHashTypes(std::string_view text);
 THashTypes AllHashTypes();
 /// Upper-case hexadecimal text of `count` bytes.
 std::string DigestToHex(const std::uint8_t* bytes, std::size_t count);
+/// Lower-case hexadecimal text of `count` bytes.
+std::string DigestToLowerHex(const std::uint8_t* bytes, std::size_t count);
 
 // ---------------------------------------------------------------------------------------------
 // Digestors
@@ -71,6 +128,8 @@ public:
     virtual void Update(const std::uint8_t* data, std::uint32_t size) = 0;
     /// Completes the computation and fixes the digest.
     virtual void Finalize() {}
+    /// Name of the concrete class, as error messages show it.
+    virtual const char* ClassName() const { return "TDigestor"; }
 
     /// Feeds the bytes of an already encoded text.
     void UpdateText(std::string_view text);
@@ -81,6 +140,107 @@ public:
     static bool SameDigest(std::string_view a, std::string_view b);
 
     THashType HashType = htNone;
+};
+
+/// One library's implementation of one algorithm (defined beside each library's adapters).
+template <THashType Type, TDigestBackend Backend> struct TDigestAdapter;
+
+/// The adapter the engine uses for a type.
+template <THashType Type> using TChosenAdapter = TDigestAdapter<Type, HashTypeInfos[Type].Backend>;
+
+/// A digestor whose whole algorithm comes from the library chosen for its type.
+template <THashType Type> class TLibraryDigestor : public TDigestor {
+public:
+    TLibraryDigestor();
+    ~TLibraryDigestor() override;
+    TLibraryDigestor(const TLibraryDigestor&) = delete;
+    TLibraryDigestor& operator=(const TLibraryDigestor&) = delete;
+
+    std::string GetDigestText() const override;
+    void Reset() override;
+    void Update(const std::uint8_t* data, std::uint32_t size) override;
+    /// Raises "Incorrect digest size for <class>" if the library's digest does not fit.
+    void Finalize() override;
+
+private:
+    std::unique_ptr<TChosenAdapter<Type>> Engine;
+    std::array<std::uint8_t, HashTypeInfos[Type].DigestBytes> Digest{};
+};
+
+class TDigestorCRC32 final : public TDigestor {
+public:
+    TDigestorCRC32();
+    ~TDigestorCRC32() override;
+    std::string GetDigestText() const override;
+    void Reset() override;
+    void Update(const std::uint8_t* data, std::uint32_t size) override;
+    const char* ClassName() const override { return "TDigestorCRC32"; }
+
+private:
+    std::unique_ptr<TChosenAdapter<htCRC32>> Engine;
+};
+
+class TDigestorMD2 final : public TLibraryDigestor<htMD2> {
+public:
+    const char* ClassName() const override { return "TDigestorMD2"; }
+};
+class TDigestorMD4 final : public TLibraryDigestor<htMD4> {
+public:
+    const char* ClassName() const override { return "TDigestorMD4"; }
+};
+class TDigestorMD5 final : public TLibraryDigestor<htMD5> {
+public:
+    const char* ClassName() const override { return "TDigestorMD5"; }
+};
+class TDigestorSHA1 final : public TLibraryDigestor<htSHA1> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA1"; }
+};
+class TDigestorSHA256 final : public TLibraryDigestor<htSHA256> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA256"; }
+};
+class TDigestorSHA512 final : public TLibraryDigestor<htSHA512> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA512"; }
+};
+class TDigestorRIPEMD128 final : public TLibraryDigestor<htRIPEMD128> {
+public:
+    const char* ClassName() const override { return "TDigestorRIPEMD128"; }
+};
+class TDigestorRIPEMD160 final : public TLibraryDigestor<htRIPEMD160> {
+public:
+    const char* ClassName() const override { return "TDigestorRIPEMD160"; }
+};
+
+/// Bytes of one ED2K block.
+constexpr std::int32_t ED2KBlockSize = 9'728'000;
+
+/// ED2K: MD4 of each block of ED2KBlockSize bytes; the digest is the only block's MD4, or the MD4
+/// of all block digests in data order.
+class TDigestorED2K final : public TDigestor {
+public:
+    TDigestorED2K();
+    ~TDigestorED2K() override;
+    std::string GetDigestText() const override;
+    void Reset() override;
+    void Update(const std::uint8_t* data, std::uint32_t size) override;
+    void Finalize() override;
+    const char* ClassName() const override { return "TDigestorED2K"; }
+
+private:
+    using TMD4 = TDigestAdapter<htMD4, HashTypeInfos[htED2K].Backend>;
+    void FinishBlock();
+
+    std::unique_ptr<TMD4> BlockMD4; ///< over the current block
+    /// Over the block digests as they are finished, so that no list of them has to grow while
+    /// data is fed; only used when there is more than one block.
+    std::unique_ptr<TMD4> ListMD4;
+    std::array<std::uint8_t, 16> BlockDigest{};
+    std::array<std::uint8_t, 16> FirstBlockDigest{};
+    std::array<std::uint8_t, 16> FinalDigest{};
+    std::int64_t BlockCount = 0; ///< blocks finished so far
+    std::int32_t BlockFill = 0;  ///< bytes in the current block, below ED2KBlockSize between calls
 };
 
 class THashList;
@@ -144,7 +304,9 @@ using THashFilePtr = std::shared_ptr<THashFile>;
 class THashFileList {
 public:
     int Count() const { return static_cast<int>(Records.size()); }
-    const THashFilePtr& Items(int index) const { return Records.at(static_cast<std::size_t>(index)); }
+    const THashFilePtr& Items(int index) const {
+        return Records.at(static_cast<std::size_t>(index));
+    }
     /// Appends the record and returns its index.
     int Add(THashFilePtr record);
     void Clear();

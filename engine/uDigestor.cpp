@@ -1,0 +1,431 @@
+#include "uDigestor.h"
+
+#include <algorithm>
+
+#include "backends/CryptoppAdapters.h"
+
+// ---------------------------------------------------------------------------------------------
+// Hash types
+
+namespace {
+
+constexpr std::array<std::string_view, HashTypeCount> MakeHashTypeNames() {
+    std::array<std::string_view, HashTypeCount> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = HashTypeInfos[i].Name;
+    }
+    return names;
+}
+
+constexpr bool IsAlgorithm(int type) {
+    return type >= FirstHashType && type <= LastHashType;
+}
+
+std::string HexText(const std::uint8_t* bytes, std::size_t count, const char* digits) {
+    std::string text(count * 2, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        text[2 * i] = digits[bytes[i] >> 4];
+        text[2 * i + 1] = digits[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+std::string DigestText(THashType type, const std::uint8_t* bytes, std::size_t count) {
+    return HashTypeInfos[type].UpperCase ? DigestToHex(bytes, count)
+                                         : DigestToLowerHex(bytes, count);
+}
+
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiUpper(x) == AsciiUpper(y);
+           });
+}
+
+std::string_view TrimControlAndBlank(std::string_view text) {
+    const auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && isTrimmed(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isTrimmed(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+[[noreturn]] void ThrowNotSupported(int type) {
+    throw EDigestorError("Not supported hash type: " + std::to_string(type));
+}
+
+} // namespace
+
+const std::array<std::string_view, HashTypeCount> HashTypeNames = MakeHashTypeNames();
+
+std::string HashTypeToName(THashType type) {
+    if (type < 0 || type >= HashTypeCount) {
+        return {};
+    }
+    return std::string(HashTypeNames[type]);
+}
+
+THashType NameToHashType(std::string_view name) {
+    for (int i = 0; i < HashTypeCount; ++i) {
+        if (HashTypeNames[static_cast<std::size_t>(i)] == name) {
+            return static_cast<THashType>(i);
+        }
+    }
+    return htNone;
+}
+
+int CountHashTypes(THashTypes set) {
+    int count = 0;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        count += InSet(set, static_cast<THashType>(t)) ? 1 : 0;
+    }
+    return count;
+}
+
+std::string HashTypesToText(THashTypes set) {
+    std::string text;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (InSet(set, static_cast<THashType>(t))) {
+            if (!text.empty()) {
+                text += ',';
+            }
+            text += HashTypeNames[static_cast<std::size_t>(t)];
+        }
+    }
+    return text;
+}
+
+THashTypes TextToHashTypes(std::string_view text) {
+    THashTypes set = 0;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view piece = text.substr(0, comma);
+        if (!piece.empty()) {
+            set |= HashTypeBit(NameToHashType(piece));
+        }
+        text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+    }
+    return set;
+}
+
+THashTypes AllHashTypes() {
+    THashTypes set = 0;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        set |= HashTypeBit(static_cast<THashType>(t));
+    }
+    return set;
+}
+
+std::string DigestToHex(const std::uint8_t* bytes, std::size_t count) {
+    return HexText(bytes, count, "0123456789ABCDEF");
+}
+
+std::string DigestToLowerHex(const std::uint8_t* bytes, std::size_t count) {
+    return HexText(bytes, count, "0123456789abcdef");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Digestors
+
+void TDigestor::UpdateText(std::string_view text) {
+    Update(reinterpret_cast<const std::uint8_t*>(text.data()),
+           static_cast<std::uint32_t>(text.size()));
+}
+
+std::unique_ptr<TDigestor> TDigestor::CreateByType(int type) {
+    std::unique_ptr<TDigestor> digestor;
+    switch (type) {
+    case htCRC32:
+        digestor = std::make_unique<TDigestorCRC32>();
+        break;
+    case htMD2:
+        digestor = std::make_unique<TDigestorMD2>();
+        break;
+    case htMD4:
+        digestor = std::make_unique<TDigestorMD4>();
+        break;
+    case htMD5:
+        digestor = std::make_unique<TDigestorMD5>();
+        break;
+    case htSHA1:
+        digestor = std::make_unique<TDigestorSHA1>();
+        break;
+    case htSHA256:
+        digestor = std::make_unique<TDigestorSHA256>();
+        break;
+    case htSHA512:
+        digestor = std::make_unique<TDigestorSHA512>();
+        break;
+    case htRIPEMD128:
+        digestor = std::make_unique<TDigestorRIPEMD128>();
+        break;
+    case htRIPEMD160:
+        digestor = std::make_unique<TDigestorRIPEMD160>();
+        break;
+    case htED2K:
+        digestor = std::make_unique<TDigestorED2K>();
+        break;
+    default:
+        ThrowNotSupported(type);
+    }
+    digestor->HashType = static_cast<THashType>(type);
+    return digestor;
+}
+
+bool TDigestor::SameDigest(std::string_view a, std::string_view b) {
+    return EqualIgnoringAsciiCase(TrimControlAndBlank(a), TrimControlAndBlank(b));
+}
+
+template <THashType Type>
+TLibraryDigestor<Type>::TLibraryDigestor() : Engine(std::make_unique<TChosenAdapter<Type>>()) {
+    static_assert(TChosenAdapter<Type>::DigestBits == HashTypeInfos[Type].DigestBytes * 8,
+                  "the chosen library's digest must have the size of the type's digest");
+}
+
+template <THashType Type> TLibraryDigestor<Type>::~TLibraryDigestor() = default;
+
+template <THashType Type> std::string TLibraryDigestor<Type>::GetDigestText() const {
+    return DigestText(Type, Digest.data(), Digest.size());
+}
+
+template <THashType Type> void TLibraryDigestor<Type>::Reset() {
+    Engine->Reset();
+}
+
+template <THashType Type>
+void TLibraryDigestor<Type>::Update(const std::uint8_t* data, std::uint32_t size) {
+    // Some libraries treat a null pointer as a request for their initial value.
+    if (size > 0) {
+        Engine->Update(data, size);
+    }
+}
+
+template <THashType Type> void TLibraryDigestor<Type>::Finalize() {
+    // A library that answered with another length would write past the fixed buffer.
+    if (Engine->ReportedDigestBits() != Digest.size() * 8) {
+        throw EDigestorError(std::string("Incorrect digest size for ") + ClassName());
+    }
+    Engine->Final(Digest.data());
+}
+
+template class TLibraryDigestor<htMD2>;
+template class TLibraryDigestor<htMD4>;
+template class TLibraryDigestor<htMD5>;
+template class TLibraryDigestor<htSHA1>;
+template class TLibraryDigestor<htSHA256>;
+template class TLibraryDigestor<htSHA512>;
+template class TLibraryDigestor<htRIPEMD128>;
+template class TLibraryDigestor<htRIPEMD160>;
+
+TDigestorCRC32::TDigestorCRC32() : Engine(std::make_unique<TChosenAdapter<htCRC32>>()) {}
+
+TDigestorCRC32::~TDigestorCRC32() = default;
+
+std::string TDigestorCRC32::GetDigestText() const {
+    const std::uint32_t value = Engine->Value();
+    const std::array<std::uint8_t, 4> bytes{
+        static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+        static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    return DigestToHex(bytes.data(), bytes.size());
+}
+
+void TDigestorCRC32::Reset() {
+    Engine->Reset();
+}
+
+void TDigestorCRC32::Update(const std::uint8_t* data, std::uint32_t size) {
+    if (size > 0) {
+        Engine->Update(data, size);
+    }
+}
+
+TDigestorED2K::TDigestorED2K()
+    : BlockMD4(std::make_unique<TMD4>()), ListMD4(std::make_unique<TMD4>()) {}
+
+TDigestorED2K::~TDigestorED2K() = default;
+
+std::string TDigestorED2K::GetDigestText() const {
+    return DigestText(htED2K, FinalDigest.data(), FinalDigest.size());
+}
+
+void TDigestorED2K::Reset() {
+    BlockMD4->Reset();
+    ListMD4->Reset();
+    BlockCount = 0;
+    BlockFill = 0;
+}
+
+void TDigestorED2K::FinishBlock() {
+    BlockMD4->Final(BlockDigest.data());
+    BlockMD4->Reset();
+    if (BlockCount == 0) {
+        FirstBlockDigest = BlockDigest;
+    }
+    ListMD4->Update(BlockDigest.data(), BlockDigest.size());
+    ++BlockCount;
+    BlockFill = 0;
+}
+
+void TDigestorED2K::Update(const std::uint8_t* data, std::uint32_t size) {
+    std::uint32_t position = 0;
+    while (position < size) {
+        const std::uint32_t n =
+            std::min(size - position, static_cast<std::uint32_t>(ED2KBlockSize - BlockFill));
+        BlockMD4->Update(data + position, n);
+        BlockFill += static_cast<std::int32_t>(n);
+        position += n;
+        if (BlockFill == ED2KBlockSize) {
+            FinishBlock();
+        } else if (BlockFill > ED2KBlockSize) {
+            throw EDigestorError("ED2K went over the block size");
+        }
+    }
+}
+
+void TDigestorED2K::Finalize() {
+    // A length that is an exact multiple of the block size gets no digest of an empty block;
+    // no data at all gets the MD4 of no data.
+    if (BlockFill > 0 || BlockCount == 0) {
+        FinishBlock();
+    }
+    if (BlockCount == 1) {
+        FinalDigest = FirstBlockDigest;
+    } else if (BlockCount > 1) {
+        // Finish a copy, so that finalizing again gives the same digest.
+        TMD4 list = *ListMD4;
+        list.Final(FinalDigest.data());
+    } else {
+        throw EDigestorError("ED2K digest blocks are not available");
+    }
+}
+
+TDigestorList::TDigestorList() {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        Items[static_cast<std::size_t>(t)] = TDigestor::CreateByType(t);
+    }
+}
+
+TDigestorList::~TDigestorList() = default;
+
+void TDigestorList::Start(THashTypes types) {
+    Types = types;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (InSet(Types, static_cast<THashType>(t))) {
+            Items[static_cast<std::size_t>(t)]->Reset();
+        }
+    }
+}
+
+void TDigestorList::Update(const std::uint8_t* data, std::uint32_t size) {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (InSet(Types, static_cast<THashType>(t))) {
+            Items[static_cast<std::size_t>(t)]->Update(data, size);
+        }
+    }
+}
+
+void TDigestorList::UpdateText(std::string_view text) {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (InSet(Types, static_cast<THashType>(t))) {
+            Items[static_cast<std::size_t>(t)]->UpdateText(text);
+        }
+    }
+}
+
+void TDigestorList::Finalize() {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (InSet(Types, static_cast<THashType>(t))) {
+            Items[static_cast<std::size_t>(t)]->Finalize();
+        }
+    }
+}
+
+void TDigestorList::CollectHashes(THashList& hashes) const {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (InSet(Types, static_cast<THashType>(t))) {
+            hashes.SetHash(static_cast<THashType>(t),
+                           Items[static_cast<std::size_t>(t)]->GetDigestText());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+bool THashList::HasHash(THashType type) const {
+    return IsAlgorithm(type) && InSet(Types, type);
+}
+
+std::string THashList::GetHash(THashType type) const {
+    return HasHash(type) ? Hashes[type] : std::string();
+}
+
+void THashList::SetHash(THashType type, const std::string& text) {
+    if (!IsAlgorithm(type)) {
+        ThrowNotSupported(type);
+    }
+    Types |= HashTypeBit(type);
+    Hashes[type] = text;
+}
+
+std::string THashList::GetFirstHash() const {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (HasHash(static_cast<THashType>(t))) {
+            return Hashes[static_cast<std::size_t>(t)];
+        }
+    }
+    return {};
+}
+
+bool THashList::Compare(const THashList& other, THashTypes& matched, THashTypes& mismatched) const {
+    matched = 0;
+    mismatched = 0;
+    bool same = true;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        const auto type = static_cast<THashType>(t);
+        if (!InSet(Types | other.Types, type)) {
+            continue;
+        }
+        if (EqualIgnoringAsciiCase(GetHash(type), other.GetHash(type))) {
+            matched |= HashTypeBit(type);
+        } else {
+            mismatched |= HashTypeBit(type);
+            same = false;
+        }
+    }
+    return same;
+}
+
+THashFile::THashFile(std::string fileName) : FileName(std::move(fileName)) {}
+
+void THashFile::ReadProperties() {
+    TFileProperties properties = Properties;
+    if (!GetFileProperties(FileName, properties)) {
+        throw EDigestorError("Failed to read file properties");
+    }
+    Properties = properties;
+}
+
+int THashFileList::Add(THashFilePtr record) {
+    Records.push_back(std::move(record));
+    return Count() - 1;
+}
+
+void THashFileList::Clear() {
+    Records.clear();
+}
+
+THashFilePtr THashFileList::GetPrevious(const THashFile* record) const {
+    const auto found = std::find_if(Records.begin(), Records.end(),
+                                    [record](const THashFilePtr& p) { return p.get() == record; });
+    if (found == Records.end() || found == Records.begin()) {
+        return nullptr;
+    }
+    return *std::prev(found);
+}

@@ -1,0 +1,155 @@
+// Hash lists, file records and the log.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "uDigestor.h"
+
+namespace {
+
+THashList ListOf(std::initializer_list<std::pair<THashType, std::string>> entries) {
+    THashList list;
+    for (const auto& [type, text] : entries) {
+        list.SetHash(type, text);
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(HashList, SetGetAndFirst) {
+    THashList list;
+    EXPECT_FALSE(list.HasHash(htMD5));
+    EXPECT_EQ(list.GetHash(htMD5), "");
+    EXPECT_EQ(list.GetFirstHash(), "");
+
+    list.SetHash(htSHA1, "sha1 text");
+    list.SetHash(htCRC32, "crc text");
+    list.SetHash(htSHA1, "replaced");
+    EXPECT_TRUE(list.HasHash(htSHA1));
+    EXPECT_FALSE(list.HasHash(htNone));
+    EXPECT_EQ(list.GetHash(htSHA1), "replaced");
+    EXPECT_EQ(list.GetFirstHash(), "crc text");
+    EXPECT_EQ(list.Types, HashTypeBit(htCRC32) | HashTypeBit(htSHA1));
+
+    // An empty text is still a present entry.
+    list.SetHash(htED2K, "");
+    EXPECT_TRUE(list.HasHash(htED2K));
+}
+
+TEST(HashList, SetHashRefusesTypesWithoutAnAlgorithm) {
+    THashList list;
+    EXPECT_THROW(list.SetHash(htNone, "x"), EDigestorError);
+    EXPECT_THROW(list.SetHash(static_cast<THashType>(11), "x"), EDigestorError);
+    EXPECT_EQ(list.Types, 0u);
+}
+
+TEST(HashList, Compare) {
+    const struct {
+        const char* Name;
+        THashList A, B;
+        bool Same;
+        THashTypes Matched, Mismatched;
+    } cases[] = {
+        {"case differs only", ListOf({{htCRC32, "ABCD1234"}}), ListOf({{htCRC32, "abcd1234"}}),
+         true, HashTypeBit(htCRC32), 0},
+        {"MD5 in one list only", ListOf({{htCRC32, "1"}, {htMD5, "x"}}), ListOf({{htCRC32, "1"}}),
+         false, HashTypeBit(htCRC32), HashTypeBit(htMD5)},
+        {"both empty", THashList(), THashList(), true, 0, 0},
+        {"no trimming", ListOf({{htSHA1, " abc"}}), ListOf({{htSHA1, "abc"}}), false, 0,
+         HashTypeBit(htSHA1)},
+        {"length differs", ListOf({{htSHA1, "abc"}}), ListOf({{htSHA1, "abcd"}}), false, 0,
+         HashTypeBit(htSHA1)},
+        {"one differs of several", ListOf({{htMD4, "aa"}, {htSHA256, "BB"}, {htED2K, "cc"}}),
+         ListOf({{htMD4, "AA"}, {htSHA256, "BC"}, {htED2K, "cc"}}), false,
+         HashTypeBit(htMD4) | HashTypeBit(htED2K), HashTypeBit(htSHA256)},
+        {"non-ASCII does not fold", ListOf({{htMD5, "\xC3\xA9"}}), ListOf({{htMD5, "\xC3\x89"}}),
+         false, 0, HashTypeBit(htMD5)},
+        {"empty text against absent", ListOf({{htMD2, ""}}), THashList(), true, HashTypeBit(htMD2),
+         0},
+    };
+    for (const auto& c : cases) {
+        THashTypes matched = 12345;
+        THashTypes mismatched = 12345;
+        EXPECT_EQ(c.A.Compare(c.B, matched, mismatched), c.Same) << c.Name;
+        EXPECT_EQ(matched, c.Matched) << c.Name;
+        EXPECT_EQ(mismatched, c.Mismatched) << c.Name;
+        EXPECT_EQ(c.B.Compare(c.A, matched, mismatched), c.Same) << c.Name << " (reversed)";
+    }
+}
+
+TEST(HashFileList, AddCountItemsClear) {
+    THashFileList log;
+    EXPECT_EQ(log.Count(), 0);
+    const auto first = std::make_shared<THashFile>("/a");
+    const auto second = std::make_shared<THashFile>("/b");
+    EXPECT_EQ(log.Add(first), 0);
+    EXPECT_EQ(log.Add(second), 1);
+    EXPECT_EQ(log.Count(), 2);
+    EXPECT_EQ(log.Items(1), second);
+    EXPECT_THROW((void)log.Items(2), std::out_of_range);
+
+    std::weak_ptr<THashFile> watched = second;
+    log.Clear();
+    EXPECT_EQ(log.Count(), 0);
+    // The worker may still hold a record that the log has let go.
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(second->FileName, "/b");
+}
+
+TEST(HashFileList, GetPrevious) {
+    THashFileList log;
+    const auto first = std::make_shared<THashFile>("/first");
+    const auto second = std::make_shared<THashFile>("/second");
+    const auto third = std::make_shared<THashFile>("/third");
+    log.Add(first);
+    log.Add(second);
+    log.Add(third);
+    const THashFile stranger("/second"); // same name, another record
+
+    EXPECT_EQ(log.GetPrevious(third.get()), second);
+    EXPECT_EQ(log.GetPrevious(second.get()), first);
+    EXPECT_EQ(log.GetPrevious(first.get()), nullptr);
+    EXPECT_EQ(log.GetPrevious(&stranger), nullptr);
+    EXPECT_EQ(log.GetPrevious(nullptr), nullptr);
+}
+
+TEST(HashFile, NewRecordIsEmpty) {
+    const THashFile record("/some/path");
+    EXPECT_EQ(record.FileName, "/some/path");
+    EXPECT_EQ(record.LogItem, 0);
+    EXPECT_EQ(record.ErrorMessage, "");
+    EXPECT_EQ(record.Hashes.Types, 0u);
+    EXPECT_FALSE(record.Properties.Valid);
+    EXPECT_EQ(record.Properties.Size, 0);
+}
+
+TEST(HashFile, ReadPropertiesOfAVanishedFile) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "digestor-engine-vanished.bin";
+    std::ofstream(path) << "gone soon";
+    THashFile record(path.string());
+    std::filesystem::remove(path);
+    try {
+        record.ReadProperties();
+        ADD_FAILURE() << "no error";
+    } catch (const EDigestorError& error) {
+        EXPECT_EQ(error.Message, "Failed to read file properties");
+    }
+    EXPECT_FALSE(record.Properties.Valid);
+    EXPECT_EQ(record.Properties.Size, 0);
+}
+
+TEST(HashFile, ReadPropertiesOfAnEmptyFile) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "digestor-engine-empty.bin";
+    std::ofstream{path};
+    THashFile record(path.string());
+    record.Properties.Size = 77; // to see that it is overwritten
+    record.ReadProperties();
+    std::filesystem::remove(path);
+    EXPECT_TRUE(record.Properties.Valid);
+    EXPECT_EQ(record.Properties.Size, 0);
+}
