@@ -1,0 +1,251 @@
+#include "uConfig.h"
+
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+TConfig Config;
+
+namespace {
+
+// Lines, names and values lose blanks and control characters at both ends, as a user who edits
+// the file by hand expects; bytes from 0x80 up belong to UTF-8 text and stay.
+std::string_view Strip(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < a.size(); ++index) {
+        char x = a[index];
+        char y = b[index];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The keys of an INI text, in the order they appear.
+class TIniText {
+public:
+    explicit TIniText(std::string_view text) {
+        // An editor may have put a byte-order mark in front of a file it saved as UTF-8.
+        if (text.starts_with("\xEF\xBB\xBF")) {
+            text.remove_prefix(3);
+        }
+        std::string_view section;
+        bool inSection = false;
+        while (!text.empty()) {
+            const std::size_t end = text.find_first_of("\r\n");
+            const std::string_view line = Strip(text.substr(0, end));
+            text.remove_prefix(end == text.npos ? text.size() : end + 1);
+            if (line.empty() || line.front() == ';') {
+                continue;
+            }
+            if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+                section = Strip(line.substr(1, line.size() - 2));
+                inSection = true;
+                continue;
+            }
+            const std::size_t equals = line.find('=');
+            if (inSection && equals != line.npos) {
+                Entries.push_back({std::string(section), std::string(Strip(line.substr(0, equals))),
+                                   std::string(Strip(line.substr(equals + 1)))});
+            }
+        }
+    }
+
+    /// The value of the first matching key, names compared without regard to case.
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const {
+        for (const TEntry& entry : Entries) {
+            if (SameText(entry.Section, section) && SameText(entry.Key, key)) {
+                return entry.Value;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void ReadBool(std::string_view section, std::string_view key, bool& field) const {
+        const auto value = Value(section, key);
+        if (value && !value->empty()) {
+            field = value->front() == '1';
+        }
+    }
+
+private:
+    struct TEntry {
+        std::string Section;
+        std::string Key;
+        std::string Value;
+    };
+    std::vector<TEntry> Entries;
+};
+
+const char* BoolText(bool value) {
+    return value ? "1" : "0";
+}
+
+} // namespace
+
+void TConfig::SetDefaults() {
+    UpperCaseHash = false;
+    HashTypes = AllHashTypes();
+    SaveLogHashType = htNone;
+    SaveLogVerifyFormat = vfSFV;
+    SaveLogFileName.clear();
+    SaveLogUseFullPath = false;
+}
+
+void TConfig::LoadFromStream(TStream& stream) {
+    const TIniText ini(stream.ReadAll());
+    ini.ReadBool("General", "UpperCaseHash", UpperCaseHash);
+    if (const auto value = ini.Value("General", "HashTypes")) {
+        HashTypes = TextToHashTypes(*value);
+    }
+    if (const auto value = ini.Value("SaveLog", "HashType")) {
+        SaveLogHashType = NameToHashType(*value);
+    }
+    if (const auto value = ini.Value("SaveLog", "VerifyFormat")) {
+        SaveLogVerifyFormat = NameToVerificationFormat(*value);
+    }
+    if (const auto value = ini.Value("SaveLog", "FileName")) {
+        SaveLogFileName = *value;
+    }
+    ini.ReadBool("SaveLog", "UseFullPath", SaveLogUseFullPath);
+}
+
+void TConfig::SaveToStream(TStream& stream) const {
+    // A path with a line break cannot be one line of the file: read back, its pieces would
+    // become a truncated path and foreign keys. Such a path is not remembered.
+    const bool storable = SaveLogFileName.find_first_of("\r\n") == std::string::npos;
+    std::string text;
+    text += "[General]\r\n";
+    text += std::string("UpperCaseHash=") + BoolText(UpperCaseHash) + "\r\n";
+    text += "HashTypes=" + HashTypesToText(HashTypes) + "\r\n";
+    text += "\r\n";
+    text += "[SaveLog]\r\n";
+    text += "HashType=" + HashTypeToName(SaveLogHashType) + "\r\n";
+    text += "VerifyFormat=" + VerificationFormatToName(SaveLogVerifyFormat) + "\r\n";
+    text += "FileName=" + (storable ? SaveLogFileName : std::string()) + "\r\n";
+    text += std::string("UseFullPath=") + BoolText(SaveLogUseFullPath) + "\r\n";
+    stream.WriteBuffer(text.data(), text.size());
+}
+
+void TConfig::LoadFromFile(const std::string& path) {
+    TMemoryStream content(ReadFileContent(path));
+    LoadFromStream(content);
+}
+
+void TConfig::SaveToFile(const std::string& path) const {
+    TMemoryStream content;
+    SaveToStream(content);
+    ReplaceFileContent(path, content.Data);
+}
+
+void TConfig::Load() {
+    Load(SettingsFilePath());
+}
+
+void TConfig::Load(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        LoadFromFile(path);
+    }
+}
+
+void TConfig::Save() const {
+    Save(SettingsFilePath());
+}
+
+void TConfig::Save(const std::string& path) const {
+    SaveToFile(path);
+}
+
+bool TConfig::TrySave() const {
+    return TrySave(SettingsFilePath());
+}
+
+bool TConfig::TrySave(const std::string& path) const {
+    // The one place that swallows errors: a settings file that cannot be written must never keep
+    // the program from closing.
+    try {
+        Save(path);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+const std::string& ProgramFolder() {
+    static const std::string folder = [] {
+        std::string path(256, '\0');
+        for (;;) {
+            const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+            if (length < 0) {
+                return std::string("./");
+            }
+            if (static_cast<std::size_t>(length) < path.size()) {
+                path.resize(static_cast<std::size_t>(length));
+                break;
+            }
+            path.resize(path.size() * 2);
+        }
+        return path.substr(0, path.rfind('/') + 1);
+    }();
+    return folder;
+}
+
+const std::string& SettingsFilePath() {
+    static const std::string path = ProgramFolder() + "Settings.ini";
+    return path;
+}
+
+namespace {
+
+// Written once, on the first successful request, by the user-interface thread only.
+TFileVersion CachedVersion;
+bool VersionLoaded = false;
+
+} // namespace
+
+TFileVersion ProgramVersion() {
+    if (!VersionLoaded) {
+        CachedVersion = GetProgramFileVersion();
+        VersionLoaded = true;
+    }
+    return CachedVersion;
+}
+
+std::string FileVersionToText(const TFileVersion& version) {
+    std::string text = std::to_string(version.Major) + "." + std::to_string(version.Minor) + "." +
+                       std::to_string(version.Release) + "." + std::to_string(version.Build);
+    if (version.Build != 0) {
+        text += " Beta";
+    }
+    return text;
+}
+
+std::string ProgramVersionText() {
+    return FileVersionToText(ProgramVersion());
+}
+
+QDate ReleaseDate() {
+    return QDate(2014, 2, 20);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Byte streams that whole texts are written through and read from: the checksum writer and the
+// settings file use them, and tests swap a file for memory. Paths are bytes, never display text.
+// Files are read with the platform's TFileStream.
+
+/// A sequential byte stream.
+class TStream {
+public:
+    virtual ~TStream() = default;
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    /// Reads up to `size` bytes and returns how many were read; 0 only at the end.
+    virtual std::size_t Read(void* buffer, std::size_t size) = 0;
+    /// Writes every byte or raises EWriteError; never writes part silently.
+    virtual void WriteBuffer(const void* data, std::size_t size) = 0;
+
+    /// Reads to the end.
+    std::string ReadAll();
+};
+
+/// A new file, written from its start; owns its descriptor. Cannot be read.
+class TFileCreateStream : public TStream {
+public:
+    /// fmCreate creates the file or truncates an existing one (mode 0666 less the umask);
+    /// fmCreateNew creates it and fails when the name is taken.
+    enum TMode { fmCreate, fmCreateNew };
+
+    /// EFOpenError naming the path when the file cannot be created.
+    TFileCreateStream(std::string fileName, TMode mode);
+    ~TFileCreateStream() override;
+
+    /// EReadError: the stream is for writing only.
+    std::size_t Read(void* buffer, std::size_t size) override;
+    /// EWriteError naming the path when a byte cannot be written.
+    void WriteBuffer(const void* data, std::size_t size) override;
+    /// Flushes the written bytes to the disk; EWriteError on failure.
+    void Sync();
+    /// Closes the descriptor; EWriteError when the system reports that written data was lost.
+    void Close();
+
+private:
+    std::string Name;
+    int Handle = -1;
+};
+
+/// A stream held in memory: writes append to `Data`, reads consume it from `Position`.
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::string data) : Data(std::move(data)) {}
+
+    std::size_t Read(void* buffer, std::size_t size) override;
+    void WriteBuffer(const void* data, std::size_t size) override;
+
+    std::string Data;
+    std::size_t Position = 0;
+};
+
+/// Reads a whole file with the platform's shared-read file stream.
+std::string ReadFileContent(const std::string& fileName);
+
+/// Replaces the file's content with `content` so that the file holds either its old or its new
+/// content, never a part: writes a new file beside it, flushes it and renames it over the old one,
+/// keeping the old file's permissions. A symbolic link is followed, not replaced.
+void ReplaceFileContent(const std::string& fileName, std::string_view content);
