@@ -1,0 +1,301 @@
+#include "uConfig.h"
+
+#include "../platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string DefaultLayout = "[General]\r\n"
+                                  "UpperCaseHash=0\r\n"
+                                  "HashTypes=CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,"
+                                  "RipeMD160,ED2K\r\n"
+                                  "\r\n"
+                                  "[SaveLog]\r\n"
+                                  "HashType=\r\n"
+                                  "VerifyFormat=SFV\r\n"
+                                  "FileName=\r\n"
+                                  "UseFullPath=0\r\n";
+
+TConfig Defaults() {
+    TConfig config;
+    config.SetDefaults();
+    return config;
+}
+
+// Every field away from its default, so that a row shows whether a key kept or changed it.
+TConfig Altered() {
+    TConfig config;
+    config.UpperCaseHash = true;
+    config.HashTypes = HashTypeBit(htCRC32);
+    config.SaveLogHashType = htMD5;
+    config.SaveLogVerifyFormat = vfSum;
+    config.SaveLogFileName = "/old/sums.sfv";
+    config.SaveLogUseFullPath = true;
+    return config;
+}
+
+void ExpectSame(const TConfig& actual, const TConfig& expected) {
+    EXPECT_EQ(actual.UpperCaseHash, expected.UpperCaseHash);
+    EXPECT_EQ(actual.HashTypes, expected.HashTypes);
+    EXPECT_EQ(actual.SaveLogHashType, expected.SaveLogHashType);
+    EXPECT_EQ(actual.SaveLogVerifyFormat, expected.SaveLogVerifyFormat);
+    EXPECT_EQ(actual.SaveLogFileName, expected.SaveLogFileName);
+    EXPECT_EQ(actual.SaveLogUseFullPath, expected.SaveLogUseFullPath);
+}
+
+std::string Saved(const TConfig& config) {
+    TMemoryStream stream;
+    config.SaveToStream(stream);
+    return stream.Data;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+} // namespace
+
+TEST(Config, CreatedZeroAndDefaults) {
+    const TConfig created;
+    EXPECT_FALSE(created.UpperCaseHash);
+    EXPECT_EQ(created.HashTypes, 0u);
+    EXPECT_EQ(created.SaveLogVerifyFormat, vfNone);
+
+    const TConfig config = Defaults();
+    EXPECT_FALSE(config.UpperCaseHash);
+    EXPECT_EQ(config.HashTypes, AllHashTypes());
+    EXPECT_EQ(config.SaveLogHashType, htNone);
+    EXPECT_EQ(config.SaveLogVerifyFormat, vfSFV);
+    EXPECT_EQ(config.SaveLogFileName, "");
+    EXPECT_FALSE(config.SaveLogUseFullPath);
+}
+
+TEST(Config, ReadingRules) {
+    struct TRow {
+        const char* Title;
+        bool FromAltered; ///< start from Altered() instead of Defaults()
+        std::string Text;
+        std::function<void(TConfig&)> Change; ///< what the text changes in the start values
+    };
+    const auto none = [](TConfig&) {};
+    const std::vector<TRow> rows = {
+        {"empty text", true, "", none},
+        {"no keys keeps every value", true, "[General]\r\n[SaveLog]\r\n", none},
+        {"HashTypes present but empty unticks all", false, "[General]\r\nHashTypes=\r\n",
+         [](TConfig& c) { c.HashTypes = 0; }},
+        {"HashTypes drops empty pieces, unknown names add htNone", false,
+         "[General]\r\nHashTypes=MD5,,sha1,SHA1\r\n",
+         [](TConfig& c) {
+             c.HashTypes = HashTypeBit(htMD5) | HashTypeBit(htSHA1) | HashTypeBit(htNone);
+         }},
+        {"UpperCaseHash=1", false, "[General]\nUpperCaseHash=1",
+         [](TConfig& c) { c.UpperCaseHash = true; }},
+        {"UpperCaseHash=1yes", false, "[General]\nUpperCaseHash=1yes",
+         [](TConfig& c) { c.UpperCaseHash = true; }},
+        {"UpperCaseHash=true", true, "[General]\nUpperCaseHash=true",
+         [](TConfig& c) { c.UpperCaseHash = false; }},
+        {"UpperCaseHash=0", true, "[General]\nUpperCaseHash=0",
+         [](TConfig& c) { c.UpperCaseHash = false; }},
+        {"UpperCaseHash=2", true, "[General]\nUpperCaseHash=2",
+         [](TConfig& c) { c.UpperCaseHash = false; }},
+        {"empty Booleans keep their value", true,
+         "[General]\nUpperCaseHash=\n[SaveLog]\nUseFullPath=", none},
+        {"section and key names ignore case", false,
+         "[general]\nuppercasehash=1\n[SAVELOG]\nusefullpath=1",
+         [](TConfig& c) {
+             c.UpperCaseHash = true;
+             c.SaveLogUseFullPath = true;
+         }},
+        {"lines, names and values are stripped", false,
+         "  [General]\t\r\n  UpperCaseHash =  1 \r\n\t[SaveLog]\r\n FileName =  /a b/c.sfv \t\r\n",
+         [](TConfig& c) {
+             c.UpperCaseHash = true;
+             c.SaveLogFileName = "/a b/c.sfv";
+         }},
+        {"comments are skipped", false,
+         "[General]\n;UpperCaseHash=1\n  ; HashTypes=\n;[SaveLog]\nHashTypes=MD5",
+         [](TConfig& c) { c.HashTypes = HashTypeBit(htMD5); }},
+        {"unknown sections and keys are ignored", true,
+         "UpperCaseHash=0\n[Other]\nUpperCaseHash=0\n[General]\nUpperCase=0\nHashType=MD2\n"
+         "[SaveLog]\nHashTypes=\nname without equals\n",
+         none},
+        {"HashType by its stored name only", true, "[SaveLog]\nHashType=RipeMD160",
+         [](TConfig& c) { c.SaveLogHashType = htRIPEMD160; }},
+        {"HashType=RMD160 is automatic", true, "[SaveLog]\nHashType=RMD160",
+         [](TConfig& c) { c.SaveLogHashType = htNone; }},
+        {"HashType empty is automatic", true,
+         "[SaveLog]\nHashType=", [](TConfig& c) { c.SaveLogHashType = htNone; }},
+        {"VerifyFormat=SFV", true, "[SaveLog]\nVerifyFormat=SFV",
+         [](TConfig& c) { c.SaveLogVerifyFormat = vfSFV; }},
+        {"VerifyFormat=SUM", false, "[SaveLog]\nVerifyFormat=SUM",
+         [](TConfig& c) { c.SaveLogVerifyFormat = vfSum; }},
+        {"VerifyFormat=sum is none", false, "[SaveLog]\nVerifyFormat=sum",
+         [](TConfig& c) { c.SaveLogVerifyFormat = vfNone; }},
+        {"VerifyFormat empty is none", false,
+         "[SaveLog]\nVerifyFormat=", [](TConfig& c) { c.SaveLogVerifyFormat = vfNone; }},
+        {"FileName present but empty", true,
+         "[SaveLog]\nFileName=", [](TConfig& c) { c.SaveLogFileName = ""; }},
+        {"FileName keeps '=' and UTF-8 after the first '='", false,
+         "[SaveLog]\nFileName=/tmp/a=b/\xC3\xA9t\xC3\xA9.sfv",
+         [](TConfig& c) { c.SaveLogFileName = "/tmp/a=b/\xC3\xA9t\xC3\xA9.sfv"; }},
+        {"the first of repeated keys counts", false,
+         "[General]\nUpperCaseHash=1\nUpperCaseHash=0\n[General]\nUpperCaseHash=0",
+         [](TConfig& c) { c.UpperCaseHash = true; }},
+        {"a byte-order mark is skipped", false, "\xEF\xBB\xBF[General]\r\nUpperCaseHash=1\r\n",
+         [](TConfig& c) { c.UpperCaseHash = true; }},
+        {"lone CR ends a line too", false, "[General]\rUpperCaseHash=1\r[SaveLog]\rUseFullPath=1",
+         [](TConfig& c) {
+             c.UpperCaseHash = true;
+             c.SaveLogUseFullPath = true;
+         }},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Title);
+        TConfig config = row.FromAltered ? Altered() : Defaults();
+        TConfig expected = config;
+        row.Change(expected);
+        TMemoryStream stream(row.Text);
+        config.LoadFromStream(stream);
+        ExpectSame(config, expected);
+    }
+}
+
+TEST(Config, SavesTheNineLineLayout) {
+    EXPECT_EQ(Saved(Defaults()), DefaultLayout);
+
+    TConfig config = Altered();
+    config.HashTypes = HashTypeBit(htMD5) | HashTypeBit(htNone) | HashTypeBit(htED2K);
+    config.SaveLogFileName = "/home/\xC3\xA9t\xC3\xA9/\xFF sums.sfv";
+    EXPECT_EQ(Saved(config), "[General]\r\n"
+                             "UpperCaseHash=1\r\n"
+                             "HashTypes=MD5,ED2K\r\n"
+                             "\r\n"
+                             "[SaveLog]\r\n"
+                             "HashType=MD5\r\n"
+                             "VerifyFormat=SUM\r\n"
+                             "FileName=/home/\xC3\xA9t\xC3\xA9/\xFF sums.sfv\r\n"
+                             "UseFullPath=1\r\n");
+
+    config.HashTypes = 0;
+    config.SaveLogHashType = htNone;
+    config.SaveLogVerifyFormat = vfNone;
+    config.UpperCaseHash = false;
+    config.SaveLogUseFullPath = false;
+    config.SaveLogFileName.clear();
+    EXPECT_EQ(Saved(config), "[General]\r\nUpperCaseHash=0\r\nHashTypes=\r\n\r\n[SaveLog]\r\n"
+                             "HashType=\r\nVerifyFormat=\r\nFileName=\r\nUseFullPath=0\r\n");
+}
+
+TEST(Config, SavedValuesReadBack) {
+    TConfig config = Altered();
+    config.SaveLogFileName = "/home/\xC3\xA9t\xC3\xA9/\xFF sums=1.sfv";
+    TMemoryStream stream(Saved(config));
+    TConfig loaded = Defaults();
+    loaded.LoadFromStream(stream);
+    ExpectSame(loaded, config);
+}
+
+TEST(Config, PathWithLineBreakIsNotStored) {
+    // Stored, it would split into a truncated path and keys of its own.
+    TConfig config = Defaults();
+    config.SaveLogFileName = "/tmp/x\r\n[General]\r\nHashTypes=\r\n";
+    const std::string text = Saved(config);
+    EXPECT_EQ(text, DefaultLayout);
+    TConfig loaded = Defaults();
+    TMemoryStream stream(text);
+    loaded.LoadFromStream(stream);
+    EXPECT_EQ(loaded.HashTypes, AllHashTypes());
+}
+
+TEST(Config, SaveRewritesTheWholeFile) {
+    TTempFolder folder;
+    const std::string path = folder.Write("Settings.ini", "; my notes\r\n[General]\r\n"
+                                                          "UpperCaseHash=0\r\nExtra=1\r\n"
+                                                          "[Mine]\r\nKey=Value\r\n");
+    TConfig config = Defaults();
+    config.Load(path);
+    config.Save(path);
+    EXPECT_EQ(ReadBytes(path), DefaultLayout);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(Config, SaveKeepsPermissionsAndLinks) {
+    TTempFolder folder;
+    const std::string real = folder.Write("real.ini", "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    const std::string link = folder / "Settings.ini";
+    std::filesystem::create_symlink(real, link);
+    Defaults().Save(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), DefaultLayout);
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(Config, LoadWithoutFileOrFromFolderKeepsValues) {
+    TTempFolder folder;
+    TConfig config = Altered();
+    config.Load(folder / "Settings.ini");
+    ExpectSame(config, Altered());
+    std::filesystem::create_directory(folder / "Folder.ini");
+    config.Load(folder / "Folder.ini");
+    ExpectSame(config, Altered());
+
+    folder.Write("Settings.ini", "[General]\nUpperCaseHash=0\n");
+    config.Load(folder / "Settings.ini");
+    EXPECT_FALSE(config.UpperCaseHash);
+}
+
+TEST(Config, FailedSaveReportsFalseAndKeepsTheOldFile) {
+    TTempFolder folder;
+    // Tests run as root, which may write into read-only folders: fail for real instead.
+    const std::string file = folder.Write("plain-file", "x");
+    EXPECT_FALSE(Defaults().TrySave(file + "/Settings.ini"));
+    EXPECT_THROW(Defaults().Save(file + "/Settings.ini"), EFOpenError);
+
+    // A disk that fills up mid-write: the old file stays whole, and no new file is left.
+    const std::string old = "[General]\r\nUpperCaseHash=1\r\n";
+    const std::string path = folder.Write("Settings.ini", old);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool result = Altered().TrySave(path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path),
+                            std::filesystem::directory_iterator()),
+              2);
+
+    EXPECT_TRUE(Altered().TrySave(path));
+    EXPECT_EQ(ReadBytes(path), Saved(Altered()));
+}
+
+TEST(Config, ProgramFolderHoldsTheExecutable) {
+    const std::string& folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), '/');
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(std::filesystem::exists(folder + "settings_tests"));
+    EXPECT_EQ(SettingsFilePath(), folder + "Settings.ini");
+    EXPECT_EQ(&ProgramFolder(), &folder);
+}

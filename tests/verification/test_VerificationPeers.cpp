@@ -1,0 +1,158 @@
+// Checksum files written by the writer are read back by the checksum tools of the field: GNU
+// coreutils' sum tools for the sum layout, cksfv and rhash for SFV.
+
+#include "uVerificationFile.h"
+
+#include "../platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct TToolResult {
+    int ExitCode = -1;
+    std::string Output;
+};
+
+bool HaveTool(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a command line made of plain ASCII paths in `folder` and collects its output.
+TToolResult RunTool(const std::string& folder, const std::string& command) {
+    TToolResult result;
+    const std::string line = "cd '" + folder + "' && " + command + " 2>&1";
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "popen failed";
+        return result;
+    }
+    char buffer[4096];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.Output.append(buffer, count);
+    }
+    const int status = ::pclose(pipe);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+/// Files of distinct content in a folder, hashed with the engine as the worker would.
+class TPeerFolder {
+public:
+    explicit TPeerFolder(const std::vector<std::string>& names) {
+        int index = 0;
+        for (const std::string& name : names) {
+            const std::string content = "content of file " + std::to_string(++index) + "\n";
+            auto record = std::make_shared<THashFile>(Folder.Write(name, content));
+            TDigestorList digestors;
+            digestors.Start(AllHashTypes());
+            digestors.UpdateText(content);
+            digestors.Finalize();
+            digestors.CollectHashes(record->Hashes);
+            Records.push_back(record);
+        }
+    }
+
+    /// Writes the checksum file `name` into the folder.
+    std::string Save(const std::string& name, TVerificationFormat format, THashType type,
+                     bool useFullPath) const {
+        TVerificationWriter writer;
+        writer.Format = format;
+        writer.HashType = type;
+        writer.UseFullPath = useFullPath;
+        writer.OnNextItem = [this, next = std::size_t{0}](THashFilePtr& item) mutable {
+            if (next == Records.size()) {
+                return false;
+            }
+            item = Records[next++];
+            return true;
+        };
+        const std::string path = Folder / name;
+        writer.SaveToFile(path);
+        return path;
+    }
+
+    /// Changes the content of the first file, so that its recorded digests no longer match.
+    void SpoilFirst() const {
+        Folder.Write(Records.front()->FileName.substr(Folder.Path.size() + 1), "spoilt");
+    }
+
+    TTempFolder Folder;
+    std::vector<THashFilePtr> Records;
+};
+
+const std::vector<std::string> PlainNames = {
+    "plain.txt",       "with blank.txt", "  leading blanks",      "\xFF\xFE-not-utf8.bin",
+    "back\\slash.txt", "colon:name",     "\xC3\xA9t\xC3\xA9.txt",
+};
+
+} // namespace
+
+TEST(VerificationPeers, SumFilesVerifyWithCoreutils) {
+    std::vector<std::string> names = PlainNames;
+    // Names that hold line breaks are escaped in the sum layout; the tools must read them back.
+    names.push_back("line\nfeed");
+    names.push_back("carriage\rreturn\\and back");
+    const std::pair<THashType, const char*> tools[] = {
+        {htMD5, "md5sum"}, {htSHA1, "sha1sum"}, {htSHA256, "sha256sum"}, {htSHA512, "sha512sum"}};
+    for (const auto& [type, tool] : tools) {
+        if (!HaveTool(tool)) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+        for (const bool useFullPath : {false, true}) {
+            SCOPED_TRACE(std::string(tool) + (useFullPath ? ", full paths" : ", names only"));
+            const TPeerFolder peers(names);
+            peers.Save("sums.txt", vfSum, type, useFullPath);
+            const TToolResult result =
+                RunTool(peers.Folder.Path, std::string(tool) + " -c sums.txt");
+            EXPECT_EQ(result.ExitCode, 0) << result.Output;
+            // Every file was checked; the header line only draws a warning.
+            std::size_t passed = 0;
+            for (std::size_t at = 0; (at = result.Output.find(": OK\n", at)) != std::string::npos;
+                 ++at) {
+                ++passed;
+            }
+            EXPECT_EQ(passed, names.size()) << result.Output;
+
+            peers.SpoilFirst();
+            EXPECT_NE(RunTool(peers.Folder.Path, std::string(tool) + " -c sums.txt").ExitCode, 0);
+        }
+    }
+}
+
+TEST(VerificationPeers, SfvFilesVerifyWithCksfvAndRhash) {
+    // rhash strips blanks around an SFV name and reads "\\" as a folder separator; cksfv takes the
+    // name as written. The layout has no escaping, so those names are checked with cksfv only.
+    std::vector<std::string> rhashNames;
+    for (const std::string& name : PlainNames) {
+        if (name.front() != ' ' && name.find('\\') == std::string::npos) {
+            rhashNames.push_back(name);
+        }
+    }
+    const struct {
+        const char* Tool;
+        const char* Command;
+        std::vector<std::string> Names;
+    } tools[] = {{"cksfv", "cksfv -f sums.sfv", PlainNames},
+                 {"rhash", "rhash -c sums.sfv", rhashNames}};
+    for (const auto& [tool, command, names] : tools) {
+        if (!HaveTool(tool)) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+        for (const bool useFullPath : {false, true}) {
+            SCOPED_TRACE(std::string(tool) + (useFullPath ? ", full paths" : ", names only"));
+            const TPeerFolder peers(names);
+            peers.Save("sums.sfv", vfSFV, htCRC32, useFullPath);
+            const TToolResult result = RunTool(peers.Folder.Path, command);
+            EXPECT_EQ(result.ExitCode, 0) << result.Output;
+
+            peers.SpoilFirst();
+            EXPECT_NE(RunTool(peers.Folder.Path, command).ExitCode, 0);
+        }
+    }
+}
