@@ -1,0 +1,574 @@
+#include "uThreads.h"
+
+#include "../platform/TempFolder.h"
+#include "EventCollector.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr THashTypes CRC32AndMD5 = HashTypeBit(htCRC32) | HashTypeBit(htMD5);
+constexpr std::size_t Buffer = 262144;
+
+// The digests the engine gives for `bytes` when fed at once.
+THashList Expected(THashTypes types, const std::string& bytes) {
+    TDigestorList list;
+    list.Start(types);
+    list.UpdateText(bytes);
+    list.Finalize();
+    THashList hashes;
+    list.CollectHashes(hashes);
+    return hashes;
+}
+
+void ExpectSameHashes(const THashList& actual, const THashList& expected) {
+    EXPECT_EQ(actual.Types, expected.Types);
+    for (int type = FirstHashType; type <= LastHashType; ++type) {
+        EXPECT_EQ(actual.GetHash(THashType(type)), expected.GetHash(THashType(type)))
+            << HashTypeToName(THashType(type));
+    }
+}
+
+std::vector<TWorkerEvent> Kinds(const std::vector<TEvent>& events) {
+    std::vector<TWorkerEvent> kinds;
+    for (const auto& event : events) {
+        kinds.push_back(event.Kind);
+    }
+    return kinds;
+}
+
+// The events that concern one file: from its weFileStarted up to the next weFileStarted, with
+// the worker's own state changes (weWorking, weFinished) left out.
+std::vector<TEvent> EventsOf(const std::vector<TEvent>& events, const std::string& path) {
+    std::vector<TEvent> mine;
+    bool inside = false;
+    for (const auto& event : events) {
+        if (event.Kind == weFileStarted) {
+            inside = event.Record->FileName == path;
+        }
+        if (inside && event.Kind != weWorking && event.Kind != weFinished) {
+            mine.push_back(event);
+        }
+    }
+    return mine;
+}
+
+// "S" started, "P" properties, numbers progress, "H" hashed, "E" error: a file's story in one
+// line, so that a table can say what each file must go through.
+std::string Story(const std::vector<TEvent>& events) {
+    std::string story;
+    for (const auto& event : events) {
+        if (!story.empty()) {
+            story += ' ';
+        }
+        switch (event.Kind) {
+        case weFileStarted:
+            story += 'S';
+            break;
+        case weFileProperties:
+            story += 'P';
+            break;
+        case weProgress:
+            story += std::to_string(event.Number);
+            break;
+        case weFileHashed:
+            story += 'H';
+            break;
+        case weError:
+            story += 'E';
+            break;
+        case weFileCancelled:
+            story += 'C';
+            break;
+        default:
+            story += '?';
+        }
+    }
+    return story;
+}
+
+THashFilePtr RecordOf(const std::vector<TEvent>& events, const std::string& path) {
+    for (const auto& event : events) {
+        if (event.Kind == weFileStarted && event.Record->FileName == path) {
+            return event.Record;
+        }
+    }
+    return nullptr;
+}
+
+std::string ErrorOf(const std::vector<TEvent>& events) {
+    for (const auto& event : events) {
+        if (event.Kind == weError) {
+            return event.Text;
+        }
+    }
+    return {};
+}
+
+class Worker : public ::testing::Test {
+protected:
+    ~Worker() override {
+        // Stops and waits for the body before the collector it posts to goes.
+        Thread.reset();
+    }
+
+    void Start(THashTypes types) {
+        Thread = std::make_unique<TDigestorThread>();
+        Thread->Priority = tpNormal;
+        Thread->WindowHandle = Collector.Handle;
+        Thread->FileQueue = Queue;
+        Thread->HashTypes = types;
+        Thread->Start();
+    }
+
+    /// Queues the paths and waits until the worker has been through them.
+    std::vector<TEvent> Run(THashTypes types, const std::vector<std::string>& paths) {
+        for (const auto& path : paths) {
+            Queue->Add(path);
+        }
+        Start(types);
+        EXPECT_TRUE(Collector.WaitFor(weFinished));
+        return Collector.Events();
+    }
+
+    TTempFolder Folder;
+    std::shared_ptr<TFileQueue> Queue = std::make_shared<TFileQueue>();
+    TEventCollector Collector;
+    std::unique_ptr<TDigestorThread> Thread;
+};
+
+} // namespace
+
+TEST(FileQueue, PathsLeaveInTheOrderTheyCame) {
+    TFileQueue queue;
+    std::string path = "left over";
+    EXPECT_FALSE(queue.Pop(path));
+    EXPECT_EQ(path, "");
+    for (const char* name : {"A", "B", "C"}) {
+        queue.Add(name);
+    }
+    ASSERT_TRUE(queue.Pop(path));
+    EXPECT_EQ(path, "A");
+    EXPECT_EQ(queue.Count(), 2u);
+    ASSERT_TRUE(queue.Pop(path));
+    EXPECT_EQ(path, "B");
+    queue.Clear();
+    EXPECT_EQ(queue.Count(), 0u);
+    EXPECT_FALSE(queue.Pop(path));
+    ASSERT_NE(FileQueue, nullptr);
+}
+
+TEST(FileQueue, TwoThreadsAddWhileAThirdTakes) {
+    TFileQueue queue;
+    constexpr int PerThread = 2000;
+    auto producer = [&queue](char tag) {
+        for (int i = 0; i < PerThread; ++i) {
+            queue.Add(tag + std::to_string(i));
+        }
+    };
+    std::thread first(producer, 'a');
+    std::thread second(producer, 'b');
+    int nextA = 0;
+    int nextB = 0;
+    std::string path;
+    while (nextA + nextB < 2 * PerThread) {
+        if (!queue.Pop(path)) {
+            std::this_thread::yield();
+            continue;
+        }
+        int& next = path[0] == 'a' ? nextA : nextB;
+        ASSERT_EQ(path.substr(1), std::to_string(next)); // each producer's order is kept
+        ++next;
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(queue.Count(), 0u);
+}
+
+TEST_F(Worker, FilesAreHashedInOrderWithOneProgressEventPerBuffer) {
+    const std::string empty = Folder.Write("A empty", "");
+    const std::string exact = Folder.Write("B exact", PatternBytes(Buffer));
+    const std::string over = Folder.Write("C over", PatternBytes(Buffer + 1));
+    const auto events = Run(CRC32AndMD5, {empty, exact, over});
+
+    const std::vector<TWorkerEvent> expected = {
+        weStarted,    weWorking,     weFileStarted,    weFileProperties, weProgress, weProgress,
+        weFileHashed, weFileStarted, weFileProperties, weProgress,       weProgress, weProgress,
+        weFileHashed, weFileStarted, weFileProperties, weProgress,       weProgress, weProgress,
+        weProgress,   weFileHashed,  weFinished,
+    };
+    EXPECT_EQ(Kinds(events), expected);
+    EXPECT_EQ(Story(EventsOf(events, empty)), "S P 0 100 H");
+    EXPECT_EQ(Story(EventsOf(events, exact)), "S P 0 100 100 H");
+    EXPECT_EQ(Story(EventsOf(events, over)), "S P 0 99 100 100 H");
+
+    for (const auto& [path, size] :
+         {std::pair{empty, 0}, std::pair{exact, int(Buffer)}, std::pair{over, int(Buffer + 1)}}) {
+        SCOPED_TRACE(path);
+        const auto record = RecordOf(events, path);
+        ASSERT_NE(record, nullptr);
+        // One record per file, named by each of its events.
+        for (const auto& event : EventsOf(events, path)) {
+            if (event.Record) {
+                EXPECT_EQ(event.Record, record);
+            }
+        }
+        EXPECT_TRUE(record->Properties.Valid);
+        EXPECT_EQ(record->Properties.Size, size);
+        EXPECT_EQ(record->ErrorMessage, "");
+        ExpectSameHashes(record->Hashes, Expected(CRC32AndMD5, PatternBytes(std::size_t(size))));
+    }
+    EXPECT_EQ(Thread->TotalBytes.load(), std::int64_t(2 * Buffer + 1));
+    EXPECT_FALSE(Thread->Working);
+}
+
+TEST_F(Worker, WithNoTypeTheFileIsStillReadToItsEnd) {
+    const std::string path = Folder.Write("file", PatternBytes(Buffer + 1));
+    const auto events = Run(0, {path});
+    EXPECT_EQ(Story(EventsOf(events, path)), "S P 0 99 100 100 H");
+    EXPECT_EQ(RecordOf(events, path)->Hashes.Types, 0u);
+    EXPECT_EQ(Thread->TotalBytes.load(), std::int64_t(Buffer + 1));
+}
+
+// Whatever a path turns out to be, it gets its one outcome and the worker goes on with the rest.
+TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
+    struct TCase {
+        std::string Path;
+        std::string Story;
+        std::string Error; // empty: hashed, with the digests of Content
+        std::string Content;
+    };
+    std::vector<TCase> cases;
+    auto openError = [](const std::string& path) {
+        return "[EFOpenError] Unable to open file \"" + path + "\"";
+    };
+
+    const std::string deleted = Folder.Write("deleted", "gone before its turn");
+    cases.push_back({deleted, "S E", "[EDigestorError] Failed to read file properties", ""});
+
+    const std::string locked = Folder.Write("locked", "written by someone else");
+    const int lockHandle = open(locked.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(lockHandle, F_OFD_SETLK, &lock), 0);
+    cases.push_back({locked, "S P E", openError(locked), ""});
+
+    const std::string folder = Folder / "folder";
+    mkdir(folder.c_str(), 0755);
+    cases.push_back({folder, "S P E", openError(folder), ""});
+
+    const std::string brokenLink = Folder / "broken link";
+    symlink((Folder / "nowhere").c_str(), brokenLink.c_str());
+    cases.push_back({brokenLink, "S P E", openError(brokenLink), ""});
+
+    const std::string fifo = Folder / "fifo";
+    mkfifo(fifo.c_str(), 0600);
+    cases.push_back({fifo, "S P 0 100 H", "", ""});
+
+    const std::string socketPath = Folder / "socket";
+    const int socketHandle = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    cases.push_back({socketPath, "S P E", openError(socketPath), ""});
+
+    cases.push_back({"/dev/null", "S P 0 100 H", "", ""});
+
+    const std::string oddName = Folder.Write("\xff\xfe line\nfeed\\", "odd");
+    cases.push_back({oddName, "S P 0 100 100 H", "", "odd"});
+
+    if (geteuid() != 0) { // permissions do not bind the super-user
+        const std::string secret = Folder.Write("secret", "data");
+        chmod(secret.c_str(), 0);
+        cases.push_back({secret, "S P E", openError(secret), ""});
+    }
+
+    const std::string last = Folder.Write("last", "still hashed");
+    cases.push_back({last, "S P 0 100 100 H", "", "still hashed"});
+
+    std::vector<std::string> paths;
+    for (const auto& testCase : cases) {
+        paths.push_back(testCase.Path);
+    }
+    for (const auto& path : paths) {
+        Queue->Add(path);
+    }
+    unlink(deleted.c_str());
+    Start(CRC32AndMD5);
+    ASSERT_TRUE(Collector.WaitFor(weFinished));
+    const auto events = Collector.Events();
+    close(lockHandle);
+    close(socketHandle);
+
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Path);
+        const auto mine = EventsOf(events, testCase.Path);
+        EXPECT_EQ(Story(mine), testCase.Story);
+        const auto record = RecordOf(events, testCase.Path);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(ErrorOf(mine), testCase.Error);
+        EXPECT_EQ(record->ErrorMessage, testCase.Error);
+        if (testCase.Error.empty()) {
+            ExpectSameHashes(record->Hashes, Expected(CRC32AndMD5, testCase.Content));
+        } else {
+            EXPECT_EQ(record->Hashes.Types, 0u);
+        }
+    }
+    EXPECT_EQ(Kinds(events).front(), weStarted);
+    EXPECT_EQ(Kinds(events)[1], weWorking);
+    EXPECT_EQ(Kinds(events).back(), weFinished);
+}
+
+// The file changes size between two buffers: the worker is held inside the event of the first
+// buffer while the test shrinks or grows it.
+TEST_F(Worker, AFileThatShrinksFailsAndOneThatGrowsIsHashedAsItWasOpened) {
+    const std::string content = PatternBytes(3 * Buffer);
+    const std::string shrinking = Folder.Write("shrinking", content);
+    const std::string growing = Folder.Write("growing", content);
+    const std::string next = Folder.Write("next", "next");
+    std::string current;
+    Collector.Hook = [&](const TEvent& event) {
+        if (event.Kind == weFileStarted) {
+            current = event.Record->FileName;
+        } else if (event.Kind == weProgress && event.Number == 33) {
+            if (current == shrinking) {
+                ASSERT_EQ(truncate(shrinking.c_str(), Buffer + 10), 0);
+            } else if (current == growing) {
+                std::ofstream(growing, std::ios::binary | std::ios::app) << PatternBytes(Buffer);
+            }
+        }
+    };
+    const auto events = Run(CRC32AndMD5, {shrinking, growing, next});
+
+    const auto shrunk = EventsOf(events, shrinking);
+    EXPECT_EQ(Story(shrunk), "S P 0 33 E");
+    EXPECT_EQ(ErrorOf(shrunk), "[EReadError] Stream read error");
+    EXPECT_EQ(RecordOf(events, shrinking)->ErrorMessage, "[EReadError] Stream read error");
+    EXPECT_EQ(RecordOf(events, shrinking)->Hashes.Types, 0u);
+
+    EXPECT_EQ(Story(EventsOf(events, growing)), "S P 0 33 66 100 100 H");
+    ExpectSameHashes(RecordOf(events, growing)->Hashes, Expected(CRC32AndMD5, content));
+
+    EXPECT_EQ(Story(EventsOf(events, next)), "S P 0 100 100 H");
+}
+
+namespace {
+
+// Where the test steps in while file A (three buffers) is being hashed, with B and C waiting.
+enum TMoment { moMidFile, moBetweenFiles };
+
+struct TStopCase {
+    const char* Name;
+    TMoment Moment;
+    bool Cancel; // clear the queue first, as the Cancel action does
+    std::vector<TWorkerEvent> Kinds;
+    const char* StoryOfA;
+    const char* StoryOfB;
+};
+
+} // namespace
+
+TEST_F(Worker, SkipAndCancelStopTheCurrentFileAndNameIt) {
+    const std::string content = PatternBytes(3 * Buffer);
+    const TStopCase cases[] = {
+        {"skip mid-file",
+         moMidFile,
+         false,
+         {weStarted,  weWorking,       weFileStarted, weFileProperties, weProgress,
+          weProgress, weFileCancelled, weFileStarted, weFileProperties, weProgress,
+          weProgress, weProgress,      weFileHashed,  weFileStarted,    weFileProperties,
+          weProgress, weProgress,      weProgress,    weFileHashed,     weFinished},
+         "S P 0 33 C",
+         "S P 0 100 100 H"},
+        {"cancel mid-file",
+         moMidFile,
+         true,
+         {weStarted, weWorking, weFileStarted, weFileProperties, weProgress, weProgress, weFinished,
+          weFileCancelled},
+         "S P 0 33 C",
+         ""},
+        {"skip between files",
+         moBetweenFiles,
+         false,
+         {weStarted,       weWorking,     weFileStarted,    weFileProperties, weProgress,
+          weProgress,      weProgress,    weProgress,       weProgress,       weFileHashed,
+          weFileCancelled, weFileStarted, weFileProperties, weProgress,       weProgress,
+          weProgress,      weFileHashed,  weFileStarted,    weFileProperties, weProgress,
+          weProgress,      weProgress,    weFileHashed,     weFinished},
+         "S P 0 33 66 100 100 H C",
+         "S P 0 100 100 H"},
+        {"cancel between files",
+         moBetweenFiles,
+         true,
+         {weStarted, weWorking, weFileStarted, weFileProperties, weProgress, weProgress, weProgress,
+          weProgress, weProgress, weFileHashed, weFinished, weFileCancelled},
+         "S P 0 33 66 100 100 H C",
+         ""},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        TTempFolder folder;
+        const std::string a = folder.Write("A", content);
+        const std::string b = folder.Write("B", "b");
+        const std::string c = folder.Write("C", "c");
+        TEventCollector collector;
+        auto queue = std::make_shared<TFileQueue>();
+        TDigestorThread thread;
+        collector.Hook = [&](const TEvent& event) {
+            const bool now = testCase.Moment == moMidFile
+                                 ? event.Kind == weProgress && event.Number == 33
+                                 : event.Kind == weFileHashed && event.Record->FileName == a;
+            if (now) {
+                if (testCase.Cancel) {
+                    queue->Clear();
+                }
+                thread.SkipFile();
+            }
+        };
+        thread.WindowHandle = collector.Handle;
+        thread.FileQueue = queue;
+        thread.HashTypes = CRC32AndMD5;
+        for (const auto& path : {a, b, c}) {
+            queue->Add(path);
+        }
+        thread.Start();
+        ASSERT_TRUE(collector.WaitFor(weFileCancelled));
+        if (!testCase.Cancel) {
+            ASSERT_TRUE(collector.WaitFor(weFinished));
+        }
+        thread.Terminate();
+        thread.WaitFor();
+        const auto events = collector.Events();
+
+        EXPECT_EQ(Kinds(events), testCase.Kinds);
+        // The acknowledgement names A, and B (where it was waiting) is hashed all the same.
+        EXPECT_EQ(Story(EventsOf(events, a)), testCase.StoryOfA);
+        EXPECT_EQ(Story(EventsOf(events, b)), testCase.StoryOfB);
+        for (const auto& event : events) {
+            if (event.Kind == weFileCancelled) {
+                EXPECT_EQ(event.Text, a);
+            }
+        }
+        const auto recordOfA = RecordOf(events, a);
+        ASSERT_NE(recordOfA, nullptr);
+        EXPECT_EQ(recordOfA->Hashes.Types == 0, testCase.Moment == moMidFile);
+        EXPECT_EQ(recordOfA->ErrorMessage, "");
+        EXPECT_FALSE(thread.SkipRequested);
+    }
+}
+
+TEST_F(Worker, NewTypesApplyFromTheNextFile) {
+    const std::string a = Folder.Write("A", PatternBytes(3 * Buffer));
+    const std::string b = Folder.Write("B", "b");
+    const THashTypes later = HashTypeBit(htSHA1) | HashTypeBit(htED2K);
+    Collector.Hook = [this, later](const TEvent& event) {
+        if (event.Kind == weProgress && event.Number == 33) {
+            Thread->HashTypes = later;
+        }
+    };
+    const auto events = Run(CRC32AndMD5, {a, b});
+    ExpectSameHashes(RecordOf(events, a)->Hashes, Expected(CRC32AndMD5, PatternBytes(3 * Buffer)));
+    ExpectSameHashes(RecordOf(events, b)->Hashes, Expected(later, "b"));
+}
+
+TEST_F(Worker, TerminationWhileReadingStopsAtTheNextBufferAndTakesNothingMore) {
+    const std::string a = Folder.Write("A", PatternBytes(3 * Buffer));
+    const std::string b = Folder.Write("B", "b");
+    Collector.Hook = [this](const TEvent& event) {
+        if (event.Kind == weProgress && event.Number == 33) {
+            Thread->Terminate();
+        }
+    };
+    Queue->Add(a);
+    Queue->Add(b);
+    Start(CRC32AndMD5);
+    ASSERT_TRUE(Collector.WaitFor(weProgress, 2));
+    Thread->WaitFor();
+    const auto events = Collector.Events();
+    EXPECT_EQ(Kinds(events), (std::vector{weStarted, weWorking, weFileStarted, weFileProperties,
+                                          weProgress, weProgress}));
+    EXPECT_EQ(RecordOf(events, a)->Hashes.Types, 0u);
+    EXPECT_EQ(Queue->Count(), 1u);
+}
+
+TEST_F(Worker, TerminationWhileIdleEndsTheBodyWithoutFinished) {
+    const auto events = Run(CRC32AndMD5, {Folder.Write("A", "a")});
+    Thread->Terminate();
+    Thread->WaitFor();
+    EXPECT_EQ(Collector.Events().size(), events.size());
+
+    // And before any file at all.
+    Collector.Clear();
+    Start(CRC32AndMD5);
+    ASSERT_TRUE(Collector.WaitFor(weStarted));
+    Thread->Terminate();
+    Thread->WaitFor();
+    EXPECT_EQ(Kinds(Collector.Events()), std::vector{weStarted});
+}
+
+TEST_F(Worker, WithoutAQueueTheThreadReportsAndEnds) {
+    Thread = std::make_unique<TDigestorThread>();
+    Thread->WindowHandle = Collector.Handle;
+    Thread->Start();
+    Thread->WaitFor();
+    const auto events = Collector.Events();
+    ASSERT_EQ(Kinds(events), (std::vector{weStarted, weError}));
+    EXPECT_EQ(events[1].Text, "Thread queues are not assigned");
+}
+
+// The log is cleared and the window goes while a file is read: the worker keeps the record
+// alive to the end of the file, posts to no one, and then lets it go.
+TEST_F(Worker, ARecordOutlivesTheLogAndTheWindowUntilTheWorkerIsDoneWithIt) {
+    const std::string a = Folder.Write("A", PatternBytes(3 * Buffer));
+    std::weak_ptr<THashFile> record;
+    std::promise<void> detached;
+    Collector.Hook = [this, &record, &detached](const TEvent& event) {
+        if (event.Kind == weFileStarted) {
+            record = event.Record;
+        } else if (event.Kind == weProgress && event.Number == 33) {
+            Collector.Clear(); // "Clear Log": the events held the record
+            Thread->DetachWindow();
+            detached.set_value();
+        }
+    };
+    Queue->Add(a);
+    Start(CRC32AndMD5);
+    detached.get_future().wait();
+    // Nothing more is posted; the worker's busy flag shows when it has drained the queue.
+    while (Thread->Working || !record.expired()) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(Collector.Events().empty());
+    EXPECT_EQ(Thread->TotalBytes.load(), std::int64_t(3 * Buffer));
+}
+
+// Wired as the main window wires it: the process-wide queue, freeing itself, and at the end of the
+// program detached, asked to stop and waited for before the queue goes.
+TEST(WorkerAtProgramEnd, TheSelfFreeingWorkerEndsBeforeTheQueueIsFreed) {
+    TTempFolder folder;
+    TEventCollector collector;
+    auto* thread = new TDigestorThread;
+    thread->FreeOnTerminate = true;
+    thread->Priority = tpNormal;
+    thread->WindowHandle = collector.Handle;
+    thread->FileQueue = FileQueue;
+    thread->Start();
+    thread->HashTypes = CRC32AndMD5;
+    FileQueue->Add(folder.Write("A", "a"));
+    ASSERT_TRUE(collector.WaitFor(weFinished));
+    FileQueue->Add(folder.Write("B", PatternBytes(Buffer)));
+    thread->DetachWindow();
+    thread->Terminate();
+    EXPECT_TRUE(TThread::WaitForAll(std::chrono::minutes(1)));
+    FileQueue->Clear();
+}

@@ -1,0 +1,154 @@
+#include "uThreads.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+// ---------------------------------------------------------------------------------------------
+// File queue
+
+void TFileQueue::Add(std::string path) {
+    std::lock_guard lock(Lock);
+    Queue.Push(std::move(path));
+}
+
+bool TFileQueue::Pop(std::string& path) {
+    std::lock_guard lock(Lock);
+    return Queue.Pop(path);
+}
+
+void TFileQueue::Clear() {
+    std::lock_guard lock(Lock);
+    Queue.Clear();
+}
+
+std::size_t TFileQueue::Count() {
+    std::lock_guard lock(Lock);
+    return Queue.Count();
+}
+
+const std::shared_ptr<TFileQueue> FileQueue = std::make_shared<TFileQueue>();
+
+// ---------------------------------------------------------------------------------------------
+// Hashing thread
+
+namespace {
+
+// How long the idle worker sleeps between two looks at the queue: paths are noticed soon enough
+// for a person, and an idle program wakes up only five times a second.
+constexpr std::chrono::milliseconds IdleSleep{200};
+
+} // namespace
+
+TDigestorThread::TDigestorThread() : Digestors(std::make_unique<TDigestorList>()) {}
+
+TDigestorThread::~TDigestorThread() {
+    // The body uses Digestors; it must have ended before they go.
+    TerminateAndWait();
+}
+
+void TDigestorThread::Execute() {
+    PostEvent(weStarted, 0);
+    if (!FileQueue) {
+        PostEventObject(weError, std::make_unique<TStringObject>("Thread queues are not assigned"));
+        return;
+    }
+    while (!Terminated) {
+        std::this_thread::sleep_for(IdleSleep);
+        std::string path;
+        while (!Terminated && FileQueue->Pop(path)) {
+            if (SetWorking(true, path)) {
+                ProcessFile(path);
+            }
+        }
+        if (!Terminated) {
+            SetWorking(false, std::string());
+        }
+    }
+}
+
+bool TDigestorThread::SetWorking(bool working, const std::string& path) {
+    if (working != Working) {
+        Working = working;
+        PostEvent(working ? weWorking : weFinished, 0);
+    }
+    // A skip stops the file being read at the next buffer and is acknowledged here, naming that
+    // file, which is still CurrentFile. A path taken just now was not being read when the user
+    // asked to skip "the current file", so it is hashed like any other.
+    if (SkipRequested.exchange(false)) {
+        PostEventObject(weFileCancelled, std::make_unique<TStringObject>(CurrentFile));
+    }
+    if (Working) {
+        CurrentFile = path;
+    } else {
+        CurrentFile.clear();
+    }
+    return true;
+}
+
+void TDigestorThread::ProcessFile(const std::string& path) {
+    // The events hold the record too; whoever lets go last frees it. Without a window that is
+    // this function, once the file is done with.
+    const auto record = std::make_shared<THashFile>(path);
+    PostEventObject(weFileStarted, record);
+    try {
+        record->ReadProperties();
+        PostEventObject(weFileProperties, record);
+        HashFileContents(*record);
+        if (!Terminated && !SkipRequested) {
+            Digestors->CollectHashes(record->Hashes);
+            PostEventObject(weFileHashed, record);
+        }
+    } catch (const std::exception& error) {
+        ReportError(error, *record);
+    } catch (...) {
+        ReportError(Exception("Unknown error"), *record);
+    }
+}
+
+void TDigestorThread::HashFileContents(THashFile& record) {
+    TFileStream stream(record.FileName);
+    HashStream(stream);
+}
+
+void TDigestorThread::HashStream(TFileStream& stream) {
+    PostEvent(weProgress, 0);
+    // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
+    Digestors->Start(HashTypes.load() & AllHashTypes());
+    const std::int64_t total = stream.Size() - stream.Position();
+    std::int64_t remaining = total;
+    if (total > 0) {
+        const auto bufferSize =
+            static_cast<std::uint32_t>(std::min<std::int64_t>(BufferSize, total));
+        const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize);
+        while (!Terminated && !SkipRequested && remaining > 0) {
+            const auto n =
+                static_cast<std::uint32_t>(std::min<std::int64_t>(bufferSize, remaining));
+            stream.ReadBuffer(buffer.get(), n);
+            Digestors->Update(buffer.get(), n);
+            remaining -= n;
+            TotalBytes += n;
+            const double done = static_cast<double>(total - remaining) / static_cast<double>(total);
+            PostEvent(weProgress, static_cast<std::intptr_t>(done * 100));
+        }
+    }
+    if (!Terminated && !SkipRequested) {
+        Digestors->Finalize();
+        PostEvent(weProgress, 100);
+    }
+}
+
+void TDigestorThread::ReportError(const std::exception& error, THashFile& record) {
+    record.ErrorMessage = "[" + ExceptionClassName(error) + "] " + error.what();
+    PostEventObject(weError, std::make_unique<TStringObject>(record.ErrorMessage));
+}
+
+void TDigestorThread::PostEvent(TWorkerEvent kind, std::intptr_t value) {
+    PostMessage(WindowHandle, WM_WORKER_EVENT, kind, value);
+}
+
+void TDigestorThread::PostEventObject(TWorkerEvent kind, TPayload object) {
+    // Without a window the payload is released at once by PostMessage (a record lives on in
+    // ProcessFile's hands until the file is done).
+    PostMessage(WindowHandle, WM_WORKER_EVENT, kind, std::move(object));
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "FileStream.h"
+#include "Messages.h"
+#include "Thread.h"
+#include "uDigestor.h"
+#include "uFunctions.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// ---------------------------------------------------------------------------------------------
+// Messages of the process to its own main window, and the kinds of the worker's events: the one
+// place where they are numbered. They travel as TMessages (Messages.h); a window receives them as
+// TMessageEvents.
+
+/// Posted by the main window to itself once it is shown.
+constexpr unsigned WM_AFTER_SHOW = WM_USER + 1;
+/// An event of the worker: wParam is a TWorkerEvent, lParam its payload.
+constexpr unsigned WM_WORKER_EVENT = WM_USER + 10;
+static_assert(WM_AFTER_SHOW == 1025 && WM_WORKER_EVENT == 1034);
+
+/// What a WM_WORKER_EVENT reports. The payload is a number for weProgress (whole percent) and 0
+/// for weStarted, weWorking and weFinished; a TStringObject owned by the event for weError (the
+/// error text) and weFileCancelled (the path); the file's THashFile, shared with the log and the
+/// worker, for weFileStarted, weFileProperties and weFileHashed.
+enum TWorkerEvent : int {
+    weStarted = 0,
+    weError = 1,
+    weFileStarted = 2,
+    weFileHashed = 3,
+    weFileProperties = 4,
+    weProgress = 5,
+    weFileCancelled = 6,
+    weWorking = 7,
+    weFinished = 8,
+};
+
+// ---------------------------------------------------------------------------------------------
+// File queue
+
+/// The paths waiting to be hashed, first in, first out, safe for the window and the worker.
+class TFileQueue {
+public:
+    void Add(std::string path);
+    /// Takes the oldest path; false (and `path` empty) when none waits.
+    bool Pop(std::string& path);
+    void Clear();
+    std::size_t Count();
+
+private:
+    // Held for one queue operation at a time and never while calling out, so no lock order
+    // arises. Declared before Queue, so that the queue goes first.
+    std::mutex Lock;
+    TStringQueue Queue;
+};
+
+/// The one file queue of the process, made before any window. The worker holds it too, so that a
+/// worker that has not yet noticed the end of the program never meets a freed queue.
+extern const std::shared_ptr<TFileQueue> FileQueue;
+
+// ---------------------------------------------------------------------------------------------
+// Hashing thread
+
+/// The worker: hashes the paths of its file queue one after another with the types set when each
+/// file starts, and reports every step by posting WM_WORKER_EVENT to WindowHandle.
+///
+/// The window steers it through single values read and written whole by both threads: the types,
+/// the skip request, the termination request and the handle; it reads back Working and
+/// TotalBytes. Records are shared (THashFilePtr): the worker holds a file's record until it has
+/// finished that file, and each event naming it holds it until handled or dropped, so neither
+/// "Clear Log", the end of the window nor posting to no window frees a record in use.
+class TDigestorThread : public TThread {
+public:
+    /// Created suspended, not freeing itself, with no types, queue or window.
+    TDigestorThread();
+    /// For a thread that does not free itself: stops the body and waits for it first.
+    ~TDigestorThread() override;
+
+    /// Abandons the current file at the next buffer.
+    void SkipFile() { SkipRequested = true; }
+    /// Posts nothing from now on.
+    void DetachWindow() { WindowHandle = 0; }
+
+    /// The types for the next file; read once at the start of each file.
+    std::atomic<THashTypes> HashTypes{0};
+    /// Set before Start, read only by the worker afterwards.
+    std::shared_ptr<TFileQueue> FileQueue;
+    std::atomic<THandle> WindowHandle{0};
+    /// The most bytes read and hashed in one step; set before Start.
+    std::uint32_t BufferSize = 0x40000;
+    /// Bytes read and hashed since the start, over all files; only grows.
+    std::atomic<std::int64_t> TotalBytes{0};
+    std::atomic<bool> SkipRequested{false};
+    /// From taking a file while idle until finding the queue empty.
+    std::atomic<bool> Working{false};
+
+protected:
+    void Execute() override;
+
+private:
+    bool SetWorking(bool working, const std::string& path);
+    void ProcessFile(const std::string& path);
+    void HashFileContents(THashFile& record);
+    void HashStream(TFileStream& stream);
+    void ReportError(const std::exception& error, THashFile& record);
+    void PostEvent(TWorkerEvent kind, std::intptr_t value);
+    void PostEventObject(TWorkerEvent kind, TPayload object);
+
+    std::unique_ptr<TDigestorList> Digestors;
+    /// The path last taken while working; only the worker touches it.
+    std::string CurrentFile;
+};
