@@ -98,3 +98,10 @@ void SearchFolder(const std::string& path, const TFileFoundProc& fileFound) {
     TFolderSearch search(fileFound);
     search.Search(folder);
 }
+
+TPathKind GetPathKind(const std::string& path) {
+    struct stat pathStat {};
+    if (path.empty() || stat(path.c_str(), &pathStat) != 0)
+        return pkNone;
+    return S_ISDIR(pathStat.st_mode) ? pkFolder : pkFile;
+}

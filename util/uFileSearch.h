@@ -16,3 +16,14 @@ using TFileFoundProc = std::function<void(const std::string& path)>;
 /// and inode) is not entered again, so link loops end. A folder that cannot be listed contributes
 /// nothing and raises no error.
 void SearchFolder(const std::string& path, const TFileFoundProc& fileFound);
+
+/// What a path names, as the adding of paths tells files from folders.
+enum TPathKind : int {
+    pkNone,   ///< nothing (or a link that leads nowhere)
+    pkFile,   ///< an entry that is not a folder: file, device, FIFO, socket
+    pkFolder, ///< a folder, or a link to one
+};
+
+/// The kind of entry `path` names, following a final symbolic link; a relative path is taken
+/// from the current working folder.
+TPathKind GetPathKind(const std::string& path);

@@ -1,0 +1,19 @@
+#include "Application.h"
+
+#include "Exception.h"
+#include "MessageBox.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    return false;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    MessageDlg(activeWindow(), mtError, QString::fromUtf8(error.what()));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+
+/// The application object of the program: its general error handler shows every error that
+/// escapes an event handler (a user action, a posted message) in an error box and goes on.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    /// Shows `error` to the user; the general error handler of the program.
+    static void ShowException(const std::exception& error);
+};

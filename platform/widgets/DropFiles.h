@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+class QMimeData;
+
+/// MIME type of the file lists that file managers drop.
+inline constexpr char UriListMimeType[] = "text/uri-list";
+
+/// The local paths of a "text/uri-list" text, in order, as bytes: the percent-escapes of each
+/// "file:" URI are decoded to the bytes they stand for, so a file name that is not UTF-8 arrives
+/// unchanged. Comment lines ("#") and URIs of other schemes or of other hosts are skipped.
+std::vector<std::string> UriListToPaths(const QByteArray& uriList);
+
+/// True when `mimeData` carries a URI list, the only drop the windows accept.
+bool HasDroppedFiles(const QMimeData* mimeData);
+/// UriListToPaths of the URI list in `mimeData`.
+std::vector<std::string> DroppedFiles(const QMimeData* mimeData);

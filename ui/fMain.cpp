@@ -1,0 +1,883 @@
+#include "fMain.h"
+#include "ui_fMain.h"
+
+#include "ActionUpdates.h"
+#include "Anchors.h"
+#include "DropFiles.h"
+#include "FileDialogs.h"
+#include "Resources.h"
+#include "StatusBar.h"
+#include "WindowMessages.h"
+#include "fLog.h"
+#include "uFileSearch.h"
+#include "uFunctions.h"
+#include "uGuiFunctions.h"
+#include "uThreads.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Design size of the client area; the anchored controls keep their distances to its edges.
+constexpr QSize DesignClientSize(449, 588);
+
+// Status bar panels.
+enum : int { spWorker = 0, spSeverity, spCounts, spSpeed, spPercent, spStatus };
+
+// Row backgrounds of headlines in the messages list.
+const QColor WarningColor(255, 223, 102);
+const QColor ErrorColor(255, 154, 154);
+
+constexpr int MessageKindRole = Qt::UserRole;
+
+// Pictures of the small image list that the status bar draws, by their index in that list.
+const char* SmallImage(int index) {
+    switch (index) {
+    case 0:
+        return ":/icons/worker-idle.svg";
+    case 1:
+        return ":/icons/worker-busy.svg";
+    case 13:
+        return ":/icons/severity-warning.svg";
+    case 14:
+        return ":/icons/severity-error.svg";
+    default:
+        return ":/icons/severity-none.svg";
+    }
+}
+
+const QPixmap& SmallPicture(int index) {
+    static std::array<QPixmap, 15> cache;
+    QPixmap& picture = cache.at(static_cast<std::size_t>(index));
+    if (picture.isNull())
+        picture = QIcon(SmallImage(index)).pixmap(16, 16);
+    return picture;
+}
+
+/// Paints the messages list: a headline on its kind's colour, details and information on the
+/// list's own background, text at the top left without margin; selection is not shown.
+class TMessagesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const int kind = index.data(MessageKindRole).toInt();
+        const QWidget* list = option.widget;
+        QColor background = list ? list->palette().color(QPalette::Base) : QColor(Qt::white);
+        if (kind == mkWarning)
+            background = WarningColor;
+        else if (kind == mkError)
+            background = ErrorColor;
+        painter->save();
+        painter->fillRect(option.rect, background);
+        painter->setPen(list ? list->palette().color(QPalette::WindowText) : QColor(Qt::black));
+        painter->setFont(option.font);
+        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {size.width(), option.fontMetrics.height()};
+    }
+};
+
+} // namespace
+
+std::string ApplyHashCase(const std::string& text) {
+    std::string result = text;
+    const bool upper = Config.UpperCaseHash;
+    for (char& c : result) {
+        if (upper && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (!upper && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+TFormMain::TFormMain(std::string settingsFile, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TFormMain>()),
+      SettingsFile(std::move(settingsFile)) {
+    InitResources();
+    ui->setupUi(this);
+    Messages = std::make_unique<TWindowMessages>([this](const TMessage& message) {
+        if (message.Message == WM_WORKER_EVENT)
+            WMWorkerEvent(message);
+        else if (message.Message == WM_AFTER_SHOW)
+            WMAfterShow();
+    });
+    SetupForm();
+    FormCreate();
+}
+
+TFormMain::~TFormMain() {
+    FormDestroy();
+}
+
+void TFormMain::SetFormLog(TFormLog* formLog) {
+    FormLog = formLog;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The form's bindings
+
+void TFormMain::SetupForm() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    // Stretch with the window's width: path field, hint panels, digest fields, progress bar,
+    // messages list; the row buttons keep to the right edge; the status bar to the bottom.
+    Anchors = new TAnchorLayout(ui->ClientArea, DesignClientSize);
+    const TAnchors stretch = akLeft | akTop | akRight;
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->MainToolBar, ui->Panel_DragAndDrop,
+                                                            ui->Panel_HoldControl, ui->EditFile,
+                                                            ui->ProgressBar, ui->ListBox_Messages})
+        Anchors->Anchor(control, stretch);
+    Anchors->Anchor(ui->StatusBar, akLeft | akRight | akBottom);
+    const std::array<QLineEdit*, 10> edits = {
+        ui->EditCRC32,  ui->EditMD2,    ui->EditMD4,    ui->EditMD5,    ui->EditSHA1,
+        ui->EditSHA256, ui->EditSHA512, ui->EditRMD128, ui->EditRMD160, ui->EditED2K};
+    const std::array<QToolButton*, 20> rightButtons = {
+        ui->SB_CopyCRC32,  ui->SB_CompareCRC32,  ui->SB_CopyMD2,    ui->SB_CompareMD2,
+        ui->SB_CopyMD4,    ui->SB_CompareMD4,    ui->SB_CopyMD5,    ui->SB_CompareMD5,
+        ui->SB_CopySHA1,   ui->SB_CompareSHA1,   ui->SB_CopySHA256, ui->SB_CompareSHA256,
+        ui->SB_CopySHA512, ui->SB_CompareSHA512, ui->SB_CopyRMD128, ui->SB_CompareRMD128,
+        ui->SB_CopyRMD160, ui->SB_CompareRMD160, ui->SB_CopyED2K,   ui->SB_CompareED2K};
+    for (QLineEdit* edit : edits)
+        Anchors->Anchor(edit, stretch);
+    for (QToolButton* button : rightButtons)
+        Anchors->Anchor(button, akTop | akRight);
+
+    // The hint panels lie over the path field until the first path is added.
+    ui->Panel_DragAndDrop->raise();
+    ui->Panel_HoldControl->raise();
+
+    ui->MainToolBar->widgetForAction(ui->ActionSkip)->setObjectName("TB_Skip");
+    ui->MainToolBar->widgetForAction(ui->ActionCancel)->setObjectName("TB_Cancel");
+    ui->MainToolBar->widgetForAction(ui->ActionSaveLog)->setToolTip("Save Log");
+
+    PopupMenu_HashTypes = new QMenu(this);
+    PopupMenu_HashTypes->setObjectName("PopupMenu_HashTypes");
+    PopupMenu_HashTypes->addAction(ui->ActionSelectAll);
+    PopupMenu_HashTypes->addAction(ui->ActionSelectNone);
+    PopupMenu_Messages = new QMenu(this);
+    PopupMenu_Messages->setObjectName("PopupMenu_Messages");
+    PopupMenu_Messages->addAction(ui->ActionCopyMessages);
+    PopupMenu_Messages->addAction(ui->ActionClearMessages);
+    connect(ui->ListBox_Messages, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                PopupMenu_Messages->popup(ui->ListBox_Messages->viewport()->mapToGlobal(pos));
+            });
+    ui->ListBox_Messages->setItemDelegate(new TMessagesDelegate(ui->ListBox_Messages));
+
+    ui->StatusBar->SetPanels({
+        {30, Qt::AlignCenter, true, {}},
+        {30, Qt::AlignCenter, true, {}},
+        {70, Qt::AlignCenter, false, {}},
+        {100, Qt::AlignCenter, false, {}},
+        {50, Qt::AlignCenter, false, {}},
+        {50, Qt::AlignLeft | Qt::AlignVCenter, false, {}},
+    });
+    ui->StatusBar->OnDrawPanel = [this](QPainter& painter, int panel, const QRect& rect) {
+        StatusBarDrawPanel(painter, panel, rect);
+    };
+    ui->StatusBar->OnClick = [this](const QPoint&) { StatusBarClick(); };
+    ui->StatusBar->OnMouseMove = [this](Qt::KeyboardModifiers, int x, int y) {
+        StatusBarMouseMove(x, y);
+    };
+
+    TimerSpeed = new QTimer(this);
+    TimerSpeed->setObjectName("TimerSpeed");
+    TimerSpeed->setInterval(1000);
+    connect(TimerSpeed, &QTimer::timeout, this, &TFormMain::TimerSpeedTimer);
+
+    ui->EditFile->installEventFilter(this);
+    ConnectActions();
+}
+
+void TFormMain::ConnectActions() {
+    Ui::TFormMain& f = *ui;
+    connect(f.ActionAddFiles, &QAction::triggered, this, &TFormMain::ActionAddFilesExecute);
+    connect(f.ActionAddFolder, &QAction::triggered, this, &TFormMain::ActionAddFolderExecute);
+    connect(f.ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
+    connect(f.ActionViewLog, &QAction::triggered, this, &TFormMain::ActionViewLogExecute);
+    connect(f.ActionClearLog, &QAction::triggered, this, &TFormMain::ActionClearLogExecute);
+    connect(f.ActionToggleMessages, &QAction::triggered, this,
+            &TFormMain::ActionToggleMessagesExecute);
+    connect(f.ActionCopyMessages, &QAction::triggered, this, &TFormMain::ActionCopyMessagesExecute);
+    connect(f.ActionClearMessages, &QAction::triggered, this,
+            &TFormMain::ActionClearMessagesExecute);
+    connect(f.ActionSkip, &QAction::triggered, this, &TFormMain::ActionSkipExecute);
+    connect(f.ActionCancel, &QAction::triggered, this, &TFormMain::ActionCancelExecute);
+    connect(f.ActionSelectAll, &QAction::triggered, this, &TFormMain::ActionSelectAllExecute);
+    connect(f.ActionSelectNone, &QAction::triggered, this, &TFormMain::ActionSelectNoneExecute);
+
+    // The hash text, save-log, compare and about windows, the digest field buttons, the export,
+    // the upper-case option, the comparison options and the Help entries are handled by the
+    // windows and units that implement them; until they are wired here, their actions are off so
+    // that nothing pretends to work.
+    for (QAction* action :
+         {f.ActionTextHash, f.ActionSaveLog, f.ActionUpperCaseHash, f.ActionCompareToNextFile,
+          f.ActionCompareNextTwoFiles, f.ActionExportToClipboard, f.ActionHelp, f.ActionForum,
+          f.ActionHistory, f.ActionCopyrights, f.ActionAbout})
+        action->setEnabled(false);
+
+    // Skip and Cancel follow the worker's state whenever the application becomes idle.
+    TActionUpdates::Instance().Add(this, [this] {
+        ActionSkipUpdate();
+        ActionCancelUpdate();
+    });
+    ActionSkipUpdate();
+    ActionCancelUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shut-down
+
+void TFormMain::FormCreate() {
+    LockWindowSize();
+    BuildHashRows();
+    LastSpeedTime = std::chrono::system_clock::now();
+    LastSpeedBytes = 0;
+    TimerSpeed->start();
+    LoadWindowSettings();
+    StartWorker();
+    UpdateWorkerHashTypes();
+    UpdateCountsPanel();
+    SetProgress(-1);
+    SetSpeed(-1);
+    ShowMessages(false, true);
+}
+
+void TFormMain::BuildHashRows() {
+    HashRows.fill({});
+    Ui::TFormMain& f = *ui;
+    HashRows[htCRC32] = {f.EditCRC32, f.CheckBoxCRC32, f.SB_CopyCRC32, f.SB_CompareCRC32,
+                         f.SB_SelectCRC32};
+    HashRows[htMD2] = {f.EditMD2, f.CheckBoxMD2, f.SB_CopyMD2, f.SB_CompareMD2, f.SB_SelectMD2};
+    HashRows[htMD4] = {f.EditMD4, f.CheckBoxMD4, f.SB_CopyMD4, f.SB_CompareMD4, f.SB_SelectMD4};
+    HashRows[htMD5] = {f.EditMD5, f.CheckBoxMD5, f.SB_CopyMD5, f.SB_CompareMD5, f.SB_SelectMD5};
+    HashRows[htSHA1] = {f.EditSHA1, f.CheckBoxSHA1, f.SB_CopySHA1, f.SB_CompareSHA1,
+                        f.SB_SelectSHA1};
+    HashRows[htSHA256] = {f.EditSHA256, f.CheckBoxSHA256, f.SB_CopySHA256, f.SB_CompareSHA256,
+                          f.SB_SelectSHA256};
+    HashRows[htSHA512] = {f.EditSHA512, f.CheckBoxSHA512, f.SB_CopySHA512, f.SB_CompareSHA512,
+                          f.SB_SelectSHA512};
+    HashRows[htRIPEMD128] = {f.EditRMD128, f.CheckBoxRMD128, f.SB_CopyRMD128, f.SB_CompareRMD128,
+                             f.SB_SelectRMD128};
+    HashRows[htRIPEMD160] = {f.EditRMD160, f.CheckBoxRMD160, f.SB_CopyRMD160, f.SB_CompareRMD160,
+                             f.SB_SelectRMD160};
+    HashRows[htED2K] = {f.EditED2K, f.CheckBoxED2K, f.SB_CopyED2K, f.SB_CompareED2K,
+                        f.SB_SelectED2K};
+
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        const THashRow& row = HashRows[t];
+        connect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
+        connect(row.CheckBox, &QWidget::customContextMenuRequested, this,
+                [this, box = row.CheckBox](const QPoint& pos) {
+                    PopupMenu_HashTypes->popup(box->mapToGlobal(pos));
+                });
+        connect(row.SelectButton, &QToolButton::clicked, this,
+                [this, button = row.SelectButton] { HandleHashSelectClick(button); });
+        // The copy and compare buttons belong to the digest field actions and the compare
+        // window, which connect them.
+        row.CopyButton->setEnabled(false);
+        row.CompareButton->setEnabled(false);
+    }
+}
+
+void TFormMain::LockWindowSize() {
+    setMinimumHeight(height());
+    setMaximumHeight(height());
+    setMinimumWidth(width());
+}
+
+void TFormMain::LoadWindowSettings() {
+    Config.SetDefaults();
+    Config.Load(SettingsFile);
+    SetTickedHashTypes(Config.HashTypes);
+    ui->ActionUpperCaseHash->setChecked(Config.UpperCaseHash);
+}
+
+void TFormMain::SaveWindowSettings() {
+    Config.HashTypes = GetTickedHashTypes();
+    Config.TrySave(SettingsFile);
+}
+
+void TFormMain::StartWorker() {
+    Log = std::make_unique<THashFileList>();
+    auto* worker = new TDigestorThread();
+    worker->FreeOnTerminate = true;
+    worker->Priority = tpNormal;
+    worker->WindowHandle = Messages->Handle();
+    worker->FileQueue = FileQueue;
+    Worker = worker;
+    Worker->Start();
+}
+
+void TFormMain::StopWorker() {
+    if (Worker != nullptr) {
+        Worker->DetachWindow();
+        Worker->Terminate();
+        // The thread frees itself once it notices; it holds the records and the queue it uses.
+        Worker = nullptr;
+    }
+    Log.reset();
+}
+
+void TFormMain::FormShow() {
+    PostMessage(Messages->Handle(), WM_AFTER_SHOW, 0, 0);
+}
+
+void TFormMain::FormCloseQuery(bool& canClose) {
+    SaveWindowSettings();
+    canClose = true;
+}
+
+void TFormMain::FormDestroy() {
+    StopWorker();
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!Shown && !event->spontaneous()) {
+        Shown = true;
+        FormShow();
+    }
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit Closed();
+}
+
+void TFormMain::ActionExitExecute() {
+    close();
+}
+
+int TFormMain::ClientHeight() const {
+    return ui->ClientArea->height();
+}
+
+void TFormMain::SetClientHeight(int clientHeight) {
+    // The menu bar is the only part of the window above the client area.
+    const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
+    resize(width(), clientHeight + menuHeight);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hash types
+
+THashTypes TFormMain::GetTickedHashTypes() const {
+    THashTypes types = 0;
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        if (HashRows[t].CheckBox->isChecked())
+            types |= HashTypeBit(static_cast<THashType>(t));
+    return types;
+}
+
+void TFormMain::SetTickedHashTypes(THashTypes types) {
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        HashRows[t].CheckBox->setChecked(InSet(types, static_cast<THashType>(t)));
+    UpdateWorkerHashTypes();
+}
+
+void TFormMain::TickAllHashTypes(bool ticked) {
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        HashRows[t].CheckBox->setChecked(ticked);
+    UpdateWorkerHashTypes();
+}
+
+void TFormMain::UpdateWorkerHashTypes() {
+    if (Worker != nullptr)
+        Worker->HashTypes = GetTickedHashTypes();
+}
+
+void TFormMain::HandleHashTypeChange() {
+    UpdateWorkerHashTypes();
+}
+
+void TFormMain::HandleHashSelectClick(QObject* sender) {
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        HashRows[t].CheckBox->setChecked(HashRows[t].SelectButton == sender);
+}
+
+void TFormMain::ActionSelectAllExecute() {
+    TickAllHashTypes(true);
+}
+
+void TFormMain::ActionSelectNoneExecute() {
+    TickAllHashTypes(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding paths
+
+void TFormMain::AddPath(const std::string& path) {
+    HideHintPanels();
+    switch (GetPathKind(path)) {
+    case pkFile:
+        QueueFile(path);
+        break;
+    case pkFolder:
+        SearchFolder(path, [this](const std::string& file) { FileFound(file); });
+        break;
+    case pkNone:
+        AddMessage(mkWarning, "File not found");
+        AddMessageDetail(ToDisplayText(path));
+        break;
+    }
+}
+
+void TFormMain::AddPaths(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        AddPath(path);
+    UpdateCountsPanel();
+}
+
+void TFormMain::AddPathList(const std::vector<std::string>& list) {
+    for (const std::string& path : list)
+        AddPath(path);
+    UpdateCountsPanel();
+}
+
+void TFormMain::QueueFile(const std::string& path) {
+    FileQueue->Add(path);
+}
+
+void TFormMain::FileFound(const std::string& path) {
+    QueueFile(path);
+}
+
+void TFormMain::HideHintPanels() {
+    if (!ui->Panel_DragAndDrop->isHidden())
+        ui->Panel_DragAndDrop->hide();
+    if (!ui->Panel_HoldControl->isHidden())
+        ui->Panel_HoldControl->hide();
+}
+
+void TFormMain::ArmCompareModes() {
+    if (IsShiftDown())
+        ui->ActionCompareToNextFile->setChecked(true);
+    if (IsCtrlDown())
+        ui->ActionCompareNextTwoFiles->setChecked(true);
+}
+
+void TFormMain::ActionAddFilesExecute() {
+    std::vector<std::string> files;
+    if (!FileDialogs().OpenFiles(this, "Add files", {"All files (*)", "Executables (*.exe *.dll)"},
+                                 files))
+        return;
+    ArmCompareModes();
+    AddPathList(files);
+}
+
+void TFormMain::ActionAddFolderExecute() {
+    std::vector<std::string> folders;
+    if (!FileDialogs().SelectFolders(this, "Add folders", folders))
+        return;
+    AddPathList(folders);
+}
+
+void TFormMain::FormDropFiles(const std::vector<std::string>& fileNames) {
+    ArmCompareModes();
+    AddPaths(fileNames);
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (HasDroppedFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event) {
+    if (!HasDroppedFiles(event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    FormDropFiles(DroppedFiles(event->mimeData()));
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->EditFile && event->type() == QEvent::KeyPress)
+        EditFileKeyPress(static_cast<QKeyEvent*>(event)->key());
+    // The path field edits as usual: no key is swallowed.
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::EditFileKeyPress(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const std::string text = ui->EditFile->text().toStdString();
+        const bool blank = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+        if (blank)
+            ui->ActionAddFiles->trigger();
+        else
+            AddPaths({text});
+    } else if (key == Qt::Key_Escape) {
+        ui->ActionSkip->trigger();
+    }
+}
+
+void TFormMain::WMAfterShow() {
+    ProcessCommandLine();
+}
+
+void TFormMain::ProcessCommandLine() {
+    ArmCompareModes();
+    for (const std::string& argument : CommandLine)
+        AddPath(argument);
+    UpdateCountsPanel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Worker events and the file display
+
+bool TFormMain::IsInLog(const THashFilePtr& record) const {
+    if (!record || !Log)
+        return false;
+    const int index = record->LogItem;
+    return index >= 0 && index < Log->Count() && Log->Items(index) == record;
+}
+
+void TFormMain::WMWorkerEvent(const TMessage& message) {
+    if (!Log)
+        return;
+    switch (static_cast<int>(message.WParam)) {
+    case weError: {
+        const auto text = message.LParam.Get<TStringObject>();
+        SetStatusText("Error");
+        AddMessage(mkError, "An error has occurred.");
+        AddMessageDetail(text ? ToDisplayText(text->Text) : QString());
+        break;
+    }
+    case weFileStarted: {
+        const auto record = message.LParam.Get<THashFile>();
+        if (!record)
+            break;
+        record->LogItem = Log->Add(record);
+        if (FormLog)
+            FormLog->AddFile(record);
+        UpdateCountsPanel();
+        ClearFileDisplay();
+        ShowFileName(record->FileName);
+        SetStatusText("Working...");
+        break;
+    }
+    case weFileHashed: {
+        // A record the log no longer holds ("Clear Log" while it was hashed) changes nothing.
+        const auto record = message.LParam.Get<THashFile>();
+        if (!IsInLog(record))
+            break;
+        UpdateCountsPanel();
+        ShowHashes(record->Hashes);
+        if (FormLog)
+            FormLog->UpdateFile(record);
+        CompareWithPrevious(record);
+        break;
+    }
+    case weFileProperties: {
+        const auto record = message.LParam.Get<THashFile>();
+        if (IsInLog(record))
+            ShowFileProperties(record->Properties);
+        break;
+    }
+    case weProgress:
+        SetProgress(static_cast<int>(message.LParam.Number));
+        break;
+    case weFileCancelled: {
+        const auto text = message.LParam.Get<TStringObject>();
+        UpdateCountsPanel();
+        SetStatusText("Cancelled");
+        SetProgress(-1);
+        AddMessage(mkWarning, "File cancelled");
+        AddMessageDetail(text ? ToDisplayText(text->Text) : QString());
+        break;
+    }
+    case weWorking:
+        RepaintStatusBar();
+        SetStatusText("Working...");
+        break;
+    case weFinished:
+        RepaintStatusBar();
+        SetStatusText("Finished");
+        break;
+    default: // weStarted and unknown kinds
+        break;
+    }
+}
+
+void TFormMain::CompareWithPrevious(const THashFilePtr&) {
+    // The comparison of consecutive files belongs to the compare-files window, which hooks in
+    // here; without it there is nothing to compare.
+}
+
+void TFormMain::ClearFileDisplay() {
+    ui->EditFile->clear();
+    ui->EditFileSize->clear();
+    ui->EditAttributes->clear();
+    ui->EditFileTimeCreated->clear();
+    ui->EditFileTimeModified->clear();
+    ClearHashFields();
+}
+
+void TFormMain::ClearHashFields() {
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        HashRows[t].Edit->clear();
+}
+
+namespace {
+
+// A field too narrow for its text shows the text's beginning, as a path or digest is read.
+void ShowText(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
+} // namespace
+
+void TFormMain::ShowFileName(const std::string& path) {
+    ShowText(ui->EditFile, ToDisplayText(path));
+}
+
+void TFormMain::ShowFileProperties(const TFileProperties& properties) {
+    ShowText(ui->EditFileSize, QString::fromStdString(SizeToText(properties.Size)));
+    ShowText(ui->EditAttributes, QString::fromStdString(AttributesToText(properties.Attributes)));
+    ShowText(ui->EditFileTimeCreated, QString::fromStdString(DateTimeToText(properties.Created)));
+    ShowText(ui->EditFileTimeModified, QString::fromStdString(DateTimeToText(properties.Modified)));
+}
+
+void TFormMain::ShowHashes(const THashList& hashes) {
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        ShowText(HashRows[t].Edit,
+                 QString::fromStdString(ApplyHashCase(hashes.GetHash(static_cast<THashType>(t)))));
+}
+
+void TFormMain::ActionSkipExecute() {
+    if (Worker != nullptr)
+        Worker->SkipFile();
+}
+
+void TFormMain::ActionCancelExecute() {
+    FileQueue->Clear();
+    if (Worker != nullptr)
+        Worker->SkipFile();
+}
+
+void TFormMain::ActionSkipUpdate() {
+    ui->ActionSkip->setEnabled(Worker != nullptr && Worker->Working);
+}
+
+void TFormMain::ActionCancelUpdate() {
+    ui->ActionCancel->setEnabled(Worker != nullptr && Worker->Working);
+}
+
+void TFormMain::ActionViewLogExecute() {
+    if (FormLog)
+        FormLog->ShowLog(this);
+}
+
+void TFormMain::ActionClearLogExecute() {
+    if (FormLog)
+        FormLog->ClearItems();
+    if (Log)
+        Log->Clear();
+    UpdateCountsPanel();
+    SetStatusText("Log cleared");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages list
+
+void TFormMain::AddMessage(TMessageKind kind, const QString& text) {
+    if (kind == mkInformation)
+        ++InfoCount;
+    else if (kind == mkWarning)
+        ++WarningCount;
+    else if (kind == mkError)
+        ++ErrorCount;
+    const QString line =
+        "[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + "] " + text;
+    auto* item = new QListWidgetItem(line);
+    item->setData(MessageKindRole, static_cast<int>(kind));
+    ui->ListBox_Messages->addItem(item);
+    UpdateMessageSeverity();
+    RepaintStatusBar();
+    ShowMessages(true, false);
+}
+
+void TFormMain::AddMessageDetail(const QString& text) {
+    auto* item = new QListWidgetItem(text);
+    item->setData(MessageKindRole, static_cast<int>(mkNone));
+    ui->ListBox_Messages->addItem(item);
+    ShowMessages(true, false);
+}
+
+void TFormMain::ShowMessages(bool visible, bool force) {
+    if (visible == MessagesVisible && !force)
+        return;
+    MessagesVisible = visible;
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    ui->ListBox_Messages->setVisible(visible);
+    const QRect list = ui->ListBox_Messages->geometry();
+    const QRect progress = ui->ProgressBar->geometry();
+    int clientHeight = list.y() + ui->StatusBar->height();
+    if (visible)
+        clientHeight += (list.y() + list.height()) - (progress.y() + progress.height());
+    SetClientHeight(clientHeight);
+    LockWindowSize();
+}
+
+void TFormMain::ClearMessages() {
+    ui->ListBox_Messages->clear();
+    InfoCount = 0;
+    WarningCount = 0;
+    ErrorCount = 0;
+    UpdateMessageSeverity();
+    RepaintStatusBar();
+    ShowMessages(false, false);
+}
+
+void TFormMain::UpdateMessageSeverity() {
+    if (ErrorCount > 0)
+        MessageSeverity = 3;
+    else if (WarningCount > 0)
+        MessageSeverity = 2;
+    else if (InfoCount > 0)
+        MessageSeverity = 1;
+    else
+        MessageSeverity = 0;
+}
+
+void TFormMain::ActionToggleMessagesExecute() {
+    ShowMessages(!MessagesVisible, false);
+}
+
+void TFormMain::ActionCopyMessagesExecute() {
+    QString text;
+    for (int i = 0; i < ui->ListBox_Messages->count(); ++i)
+        text += ui->ListBox_Messages->item(i)->text() + "\r\n";
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void TFormMain::ActionClearMessagesExecute() {
+    ClearMessages();
+    SetStatusText("Messages cleared");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar
+
+void TFormMain::SetStatusText(const QString& text) {
+    ui->StatusBar->SetPanelText(spStatus, text);
+}
+
+void TFormMain::SetProgress(int percent) {
+    if (percent < 0) {
+        ui->ProgressBar->setValue(0);
+        ui->StatusBar->SetPanelText(spPercent, {});
+    } else {
+        ui->ProgressBar->setValue(percent);
+        ui->StatusBar->SetPanelText(spPercent, QString::number(percent) + "%");
+    }
+}
+
+void TFormMain::SetSpeed(std::int64_t bytesPerSecond) {
+    ui->StatusBar->SetPanelText(
+        spSpeed, bytesPerSecond > 0
+                     ? QString::fromStdString(SpeedToText(static_cast<double>(bytesPerSecond)))
+                     : QString());
+}
+
+void TFormMain::UpdateCountsPanel() {
+    const std::int64_t logged = Log ? Log->Count() : 0;
+    const auto waiting = static_cast<std::int64_t>(FileQueue->Count());
+    QString text;
+    if (logged != 0 || waiting != 0) {
+        text = QString::fromStdString(FormatThousands(',', logged));
+        if (waiting > 0)
+            text += " (" + QString::fromStdString(FormatThousands(',', waiting)) + ")";
+    }
+    ui->StatusBar->SetPanelText(spCounts, text);
+}
+
+void TFormMain::RepaintStatusBar() {
+    ui->StatusBar->RepaintPanel(spWorker);
+    ui->StatusBar->RepaintPanel(spSeverity);
+}
+
+void TFormMain::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
+    int image;
+    if (panel == spWorker)
+        image = Worker != nullptr && Worker->Working ? 1 : 0;
+    else if (panel == spSeverity)
+        image = MessageSeverity == 3 ? 14 : MessageSeverity == 2 ? 13 : 12;
+    else
+        return;
+    TRect picture = SizeRect(16, 16);
+    CenterRect(picture,
+               {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+    painter.drawPixmap(picture.Left, picture.Top, SmallPicture(image));
+}
+
+void TFormMain::StatusBarClick() {
+    switch (PanelAtCursor(*ui->StatusBar)) {
+    case spWorker:
+        ui->ActionViewLog->trigger();
+        break;
+    case spSeverity:
+        ui->ActionToggleMessages->trigger();
+        break;
+    case spCounts:
+        ActionViewLogExecute();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMain::StatusBarMouseMove(int x, int y) {
+    const int panel = PanelAtPoint(*ui->StatusBar, x, y);
+    if (panel >= spWorker && panel <= spCounts)
+        ui->StatusBar->setCursor(Qt::PointingHandCursor);
+    else
+        ui->StatusBar->unsetCursor();
+}
+
+void TFormMain::TimerSpeedTimer() {
+    if (Worker == nullptr)
+        return;
+    const auto now = std::chrono::system_clock::now();
+    const std::int64_t totalBytes = Worker->TotalBytes;
+    const double elapsed = std::abs(std::chrono::duration<double>(now - LastSpeedTime).count());
+    const double speed =
+        elapsed > 0 ? static_cast<double>(totalBytes - LastSpeedBytes) / elapsed : 0.0;
+    // Halves to the even neighbour: the default rounding mode.
+    SetSpeed(static_cast<std::int64_t>(std::nearbyint(speed)));
+    LastSpeedBytes = totalBytes;
+    LastSpeedTime = now;
+}
