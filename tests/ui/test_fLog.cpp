@@ -1,0 +1,300 @@
+#include "fLog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+THashFilePtr MakeRecord(const std::string& name) {
+    return std::make_shared<THashFile>(name);
+}
+
+// A record as the worker leaves it after hashing its file.
+THashFilePtr MakeHashed(const std::string& name, std::int64_t size,
+                        const std::map<THashType, std::string>& digests) {
+    THashFilePtr record = MakeRecord(name);
+    record->Properties.Size = size;
+    record->Properties.Valid = true;
+    for (const auto& [type, digest] : digests)
+        record->Hashes.SetHash(type, digest);
+    return record;
+}
+
+class FormLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        View = Form.findChild<QTableView*>(QStringLiteral("ListView"));
+        ASSERT_NE(View, nullptr);
+        // The main window's actions, as it wires them.
+        QObject::connect(&ClearLog, &QAction::triggered, &Form, [this] {
+            Form.ClearItems();
+            Log.Clear();
+        });
+        QObject::connect(&SaveLog, &QAction::triggered, &Form, [this] { ++SaveCount; });
+        Form.SetLogActions(&SaveLog, &ClearLog);
+    }
+
+    // What the main window does on weFileStarted and weFileHashed.
+    void Started(const THashFilePtr& record) {
+        Log.Add(record);
+        Form.AddFile(record);
+    }
+    void Hashed(const THashFilePtr& record) { Form.UpdateFile(record); }
+    void AddHashed(const THashFilePtr& record) {
+        Started(record);
+        Hashed(record);
+    }
+
+    bool ColumnShown(THashType type) const {
+        return !View->isColumnHidden(Form.HashColumns[static_cast<std::size_t>(type)]);
+    }
+    std::set<THashType> ShownHashColumns() const {
+        std::set<THashType> shown;
+        for (int type = FirstHashType; type <= LastHashType; ++type)
+            if (ColumnShown(static_cast<THashType>(type)))
+                shown.insert(static_cast<THashType>(type));
+        return shown;
+    }
+    void Click(const char* button) {
+        auto* toolButton = Form.findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_NE(toolButton, nullptr) << button;
+        toolButton->click();
+    }
+    std::string Clipboard() const { return QGuiApplication::clipboard()->text().toStdString(); }
+    void SelectRows(std::initializer_list<int> rows) {
+        for (int row : rows)
+            View->selectionModel()->select(Form.Model().index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    TFormLog Form;
+    QTableView* View = nullptr;
+    THashFileList Log;
+    QAction ClearLog{QStringLiteral("Clear Log")};
+    QAction SaveLog{QStringLiteral("Save Log")};
+    int SaveCount = 0;
+};
+
+TEST_F(FormLogTest, ColumnsComeWithTheWindowHashColumnsHidden) {
+    const QAbstractItemModel* model = View->model();
+    const char* captions[] = {"#",    "File",   "Size",   "CRC32",     "MD2",       "MD4", "MD5",
+                              "SHA1", "SHA256", "SHA512", "RipeMD128", "RipeMD160", "ED2K"};
+    ASSERT_EQ(model->columnCount(), 13);
+    for (int column = 0; column < 13; ++column) {
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString().toStdString(),
+                  captions[column]);
+        EXPECT_EQ(View->isColumnHidden(column), column >= 3) << column;
+    }
+    EXPECT_EQ(Form.HashColumns[htNone], -1);
+
+    // A file with every digest brings every column, each 80 wide.
+    std::map<THashType, std::string> digests;
+    for (int type = FirstHashType; type <= LastHashType; ++type)
+        digests[static_cast<THashType>(type)] = "x";
+    AddHashed(MakeHashed("/all", 1, digests));
+    for (int column = 0; column < 13; ++column) {
+        EXPECT_FALSE(View->isColumnHidden(column)) << column;
+        EXPECT_EQ(View->columnWidth(column), column == 1 ? 200 : column == 0 ? 30 : 80) << column;
+    }
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("Log Viewer"));
+}
+
+TEST_F(FormLogTest, RowShowsNumberAndPathUntilHashedThenSizeAndDigests) {
+    THashFilePtr record = MakeRecord("/data/a.bin");
+    Started(record);
+    EXPECT_EQ(record->LogItem, 0);
+    // The worker fills the record meanwhile; the row must not show it before the event.
+    record->Properties.Size = 1234;
+    record->Properties.Valid = true;
+    record->Hashes.SetHash(htCRC32, "0a1b2c3d");
+    record->Hashes.SetHash(htSHA1, "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(Form.GetRowText(0), "1\t/data/a.bin\t");
+    EXPECT_TRUE(ShownHashColumns().empty());
+
+    Hashed(record);
+    EXPECT_EQ(ShownHashColumns(), (std::set<THashType>{htCRC32, htSHA1}));
+    EXPECT_EQ(Form.GetRowText(0),
+              "1\t/data/a.bin\t1,234\t0a1b2c3d\tda39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(View->model()->data(View->model()->index(0, TLogModel::lcSize)).toString(),
+              QStringLiteral("1,234"));
+}
+
+TEST_F(FormLogTest, SizeCellGroupsDigitsByComma) {
+    const struct {
+        std::int64_t Size;
+        bool Valid;
+        const char* Text;
+    } cases[] = {{0, true, "0"},
+                 {999, true, "999"},
+                 {1000, true, "1,000"},
+                 {1234567, true, "1,234,567"},
+                 {5000, false, ""}};
+    int row = 0;
+    for (const auto& c : cases) {
+        THashFilePtr record = MakeHashed("f", c.Size, {});
+        record->Properties.Valid = c.Valid;
+        AddHashed(record);
+        EXPECT_EQ(Form.Model().CellText(row++, TLogModel::lcSize), c.Text) << c.Size;
+    }
+}
+
+TEST_F(FormLogTest, CopyTakesAllRowsWithoutSelectionAndOnlySelectedOnesWithIt) {
+    AddHashed(MakeHashed("/a", 1234, {{htCRC32, "11111111"}}));
+    Started(MakeRecord("/failed")); // stays without size and digests
+    AddHashed(MakeHashed("/c", 7, {{htCRC32, "33333333"}}));
+
+    Click("TB_CopyToClipboard");
+    EXPECT_EQ(Clipboard(), "1\t/a\t1,234\t11111111\r\n"
+                           "2\t/failed\t\t\r\n"
+                           "3\t/c\t7\t33333333\r\n");
+
+    // Selected last row first: the copy keeps the order of the list.
+    SelectRows({2, 0});
+    Click("TB_CopyToClipboard");
+    EXPECT_EQ(Clipboard(), "1\t/a\t1,234\t11111111\r\n"
+                           "3\t/c\t7\t33333333\r\n");
+}
+
+TEST_F(FormLogTest, CopyOfAnEmptyLogEmptiesTheClipboard) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+    Click("TB_CopyToClipboard");
+    EXPECT_EQ(Clipboard(), "");
+}
+
+TEST_F(FormLogTest, PathsThatAreNotUtf8ShowWithoutLosingTheRecord) {
+    const std::string name = std::string("/tmp/caf\xe9\nname");
+    AddHashed(MakeHashed(name, 1, {}));
+    EXPECT_EQ(Form.Model().CellText(0, TLogModel::lcFile), name);
+    const QString shown =
+        View->model()->data(View->model()->index(0, TLogModel::lcFile)).toString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/tmp/caf")));
+    EXPECT_TRUE(shown.contains(QChar::ReplacementCharacter));
+}
+
+TEST_F(FormLogTest, ClearLogRestartsNumberingAndKeepsShownColumns) {
+    AddHashed(MakeHashed("/a", 1, {{htMD5, "d41d8cd98f00b204e9800998ecf8427e"}}));
+    AddHashed(MakeHashed("/b", 2, {{htMD5, "d41d8cd98f00b204e9800998ecf8427e"}}));
+    Click("TB_ClearLog");
+    EXPECT_EQ(Form.RowCount(), 0);
+    EXPECT_EQ(Log.Count(), 0);
+    EXPECT_EQ(ShownHashColumns(), std::set<THashType>{htMD5});
+
+    THashFilePtr next = MakeRecord("/next");
+    Started(next);
+    EXPECT_EQ(next->LogItem, 0);
+    EXPECT_EQ(Form.GetRowText(0), "1\t/next\t\t");
+}
+
+TEST_F(FormLogTest, ClearWhileAFileIsHashedKeepsItsRecordAndIgnoresItsLateUpdate) {
+    THashFilePtr underWay = MakeRecord("/big.iso");
+    THashFilePtr worker = underWay; // the worker's own reference
+    std::weak_ptr<THashFile> watch = underWay;
+    Started(underWay);
+    underWay.reset();
+
+    Click("TB_ClearLog");
+    ASSERT_FALSE(watch.expired()) << "the record was freed under the worker";
+
+    // A new file takes row 0, the row number the old record still carries.
+    THashFilePtr next = MakeRecord("/next");
+    Started(next);
+    ASSERT_EQ(next->LogItem, worker->LogItem);
+
+    // The worker finishes the old file and its event arrives late.
+    worker->Properties.Size = 42;
+    worker->Properties.Valid = true;
+    worker->Hashes.SetHash(htSHA256, std::string(64, 'e'));
+    Hashed(worker);
+    EXPECT_EQ(Form.RowCount(), 1);
+    EXPECT_EQ(Form.GetRowText(0), "1\t/next\t");
+    EXPECT_TRUE(ShownHashColumns().empty());
+
+    worker.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(FormLogTest, ToolButtonsRunTheMainWindowsActionsOnlyWhenEnabled) {
+    Click("TB_SaveToFile");
+    EXPECT_EQ(SaveCount, 1);
+    SaveLog.setEnabled(false);
+    Click("TB_SaveToFile");
+    EXPECT_EQ(SaveCount, 1);
+
+    AddHashed(MakeHashed("/a", 1, {}));
+    ClearLog.setEnabled(false);
+    Click("TB_ClearLog");
+    EXPECT_EQ(Form.RowCount(), 1);
+}
+
+TEST_F(FormLogTest, ShowLogRestoresAndShowsTheHiddenViewer) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 100, 449, 588);
+    mainWindow.show();
+    Form.ShowLog(&mainWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    EXPECT_TRUE(Form.isVisible());
+    Form.close();
+    EXPECT_FALSE(Form.isVisible());
+    Form.showMinimized();
+    Form.ShowLog(&mainWindow);
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_FALSE(Form.isMinimized());
+}
+
+// Counts the rows whose cells the view asks for.
+class TRowCounter : public QIdentityProxyModel {
+public:
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole)
+            Rows.insert(index.row());
+        return QIdentityProxyModel::data(index, role);
+    }
+    mutable std::set<int> Rows;
+};
+
+TEST_F(FormLogTest, MillionRowsAreReadOnlyWhereShown) {
+    constexpr int Million = 1000000;
+    // One record in every row keeps the test's own memory small; the rows still number
+    // themselves.
+    THashFilePtr record = MakeHashed("/same", 1048576, {{htCRC32, "cafebabe"}});
+    for (int i = 0; i < Million; ++i)
+        Form.AddFile(record);
+    Form.UpdateFile(record); // fills the row the record names: the last
+    ASSERT_EQ(Form.Model().rowCount(), Million);
+    EXPECT_EQ(Form.Model().CellText(Million - 1, TLogModel::lcNumber), "1000000");
+    EXPECT_EQ(Form.Model().CellText(Million - 1, TLogModel::lcSize), "1,048,576");
+    EXPECT_EQ(Form.Model().CellText(0, TLogModel::lcSize), "");
+
+    TRowCounter counter;
+    counter.setSourceModel(&Form.Model());
+    View->setModel(&counter);
+    Form.resize(515, 308);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Form.grab();
+    ASSERT_FALSE(counter.Rows.empty());
+    EXPECT_LT(*counter.Rows.rbegin(), 100);
+
+    counter.Rows.clear();
+    View->scrollToBottom();
+    Form.grab();
+    ASSERT_FALSE(counter.Rows.empty());
+    EXPECT_GT(*counter.Rows.begin(), Million - 100);
+    EXPECT_EQ(*counter.Rows.rbegin(), Million - 1);
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+#include "fLog.h"
+
+#include "ui_fLog.h"
+
+#include "Resources.h"
+#include "uFunctions.h"
+#include "uGuiFunctions.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace {
+
+constexpr int NumberColumnWidth = 30;
+constexpr int FileColumnWidth = 200;
+constexpr int SizeColumnWidth = 80;
+constexpr int HashColumnWidth = 80;
+
+const THashFilePtr NoRecord;
+
+THashType HashTypeOfColumn(int column) {
+    return static_cast<THashType>(FirstHashType + (column - TLogModel::lcFirstHash));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TLogModel
+
+TLogModel::TLogModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int TLogModel::Append(THashFilePtr record) {
+    const int row = static_cast<int>(Rows.size());
+    beginInsertRows({}, row, row);
+    Rows.push_back(std::move(record));
+    Filled.push_back(false);
+    endInsertRows();
+    return row;
+}
+
+void TLogModel::MarkFilled(int row) {
+    Filled.at(static_cast<std::size_t>(row)) = true;
+    emit dataChanged(index(row, lcSize), index(row, ColumnCount - 1), {Qt::DisplayRole});
+}
+
+void TLogModel::Clear() {
+    beginResetModel();
+    // Give the memory back too: a log of a million rows is cleared to be forgotten.
+    std::vector<THashFilePtr>().swap(Rows);
+    std::vector<bool>().swap(Filled);
+    endResetModel();
+}
+
+const THashFilePtr& TLogModel::Record(int row) const {
+    if (row < 0 || row >= static_cast<int>(Rows.size()))
+        return NoRecord;
+    return Rows[static_cast<std::size_t>(row)];
+}
+
+bool TLogModel::IsFilled(int row) const {
+    return row >= 0 && row < static_cast<int>(Filled.size()) &&
+           Filled[static_cast<std::size_t>(row)];
+}
+
+std::string TLogModel::CellText(int row, int column) const {
+    const THashFilePtr& record = Record(row);
+    if (!record)
+        return {};
+    if (column == lcNumber)
+        return std::to_string(row + 1);
+    if (column == lcFile)
+        return record->FileName;
+    // Size and digests are written by the worker until the record's file is hashed; before
+    // UpdateFile marked the row they are not read at all.
+    if (!IsFilled(row))
+        return {};
+    if (column == lcSize)
+        return record->Properties.Valid ? FormatThousands(',', record->Properties.Size)
+                                        : std::string();
+    if (column >= lcFirstHash && column < ColumnCount)
+        return record->Hashes.GetHash(HashTypeOfColumn(column));
+    return {};
+}
+
+int TLogModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(Rows.size());
+}
+
+int TLogModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TLogModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToDisplayText(CellText(index.row(), index.column()));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::Alignment(index.column() == lcSize ? Qt::AlignRight : Qt::AlignLeft) |
+            Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (section == lcNumber)
+            return QStringLiteral("#");
+        if (section == lcFile)
+            return QStringLiteral("File");
+        if (section == lcSize)
+            return QStringLiteral("Size");
+        return QString::fromStdString(HashTypeToName(HashTypeOfColumn(section)));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::Alignment(section == lcSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFormLog
+
+TFormLog::TFormLog(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormLog>()),
+      LogModel(new TLogModel(this)) {
+    InitResources();
+    ui->setupUi(this);
+    // Closing the main window ends the program even while the viewer is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    QTableView* view = ui->ListView;
+    view->setModel(LogModel);
+    // Fixed row heights and no sizing to contents: the view then asks only for the rows it
+    // shows, which keeps a log of a million rows as quick as a short one.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setStretchLastSection(false);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->setColumnWidth(TLogModel::lcNumber, NumberColumnWidth);
+    view->setColumnWidth(TLogModel::lcFile, FileColumnWidth);
+    view->setColumnWidth(TLogModel::lcSize, SizeColumnWidth);
+
+    connect(ui->TB_SaveToFile, &QToolButton::clicked, this, &TFormLog::TB_SaveToFileClick);
+    connect(ui->TB_CopyToClipboard, &QToolButton::clicked, this,
+            &TFormLog::TB_CopyToClipboardClick);
+    connect(ui->TB_ClearLog, &QToolButton::clicked, this, &TFormLog::TB_ClearLogClick);
+
+    FormCreate();
+}
+
+TFormLog::~TFormLog() = default;
+
+void TFormLog::FormCreate() {
+    CreateHashColumns();
+}
+
+void TFormLog::CreateHashColumns() {
+    HashColumns.fill(-1);
+    for (int type = FirstHashType; type <= LastHashType; ++type) {
+        const int column = TLogModel::HashColumn(static_cast<THashType>(type));
+        ui->ListView->setColumnHidden(column, true);
+        ui->ListView->setColumnWidth(column, HashColumnWidth);
+        HashColumns[static_cast<std::size_t>(type)] = column;
+    }
+}
+
+void TFormLog::AddFile(const THashFilePtr& item) {
+    if (!item)
+        return;
+    item->LogItem = LogModel->Append(item);
+}
+
+void TFormLog::UpdateFile(const THashFilePtr& item) {
+    // A record whose row was cleared (or that never had one) has nothing to update; LogItem alone
+    // cannot tell, since a later record may hold the same row number by now.
+    if (!item || LogModel->Record(item->LogItem) != item)
+        return;
+    for (int type = FirstHashType; type <= LastHashType; ++type) {
+        const int column = HashColumns[static_cast<std::size_t>(type)];
+        if (item->Hashes.HasHash(static_cast<THashType>(type)) &&
+            ui->ListView->isColumnHidden(column))
+            ui->ListView->setColumnHidden(column, false);
+    }
+    LogModel->MarkFilled(item->LogItem);
+}
+
+void TFormLog::ClearItems() {
+    LogModel->Clear();
+}
+
+int TFormLog::RowCount() const {
+    return LogModel->rowCount();
+}
+
+std::string TFormLog::GetRowText(int row) const {
+    std::string text;
+    bool first = true;
+    for (int column = 0; column < TLogModel::ColumnCount; ++column) {
+        if (ui->ListView->isColumnHidden(column))
+            continue;
+        if (!first)
+            text += '\t';
+        first = false;
+        text += LogModel->CellText(row, column);
+    }
+    return text;
+}
+
+std::string TFormLog::GetLogText() const {
+    const int rows = RowCount();
+    const QItemSelectionModel* selection = ui->ListView->selectionModel();
+    std::vector<bool> taking;
+    if (selection && selection->hasSelection()) {
+        taking.assign(static_cast<std::size_t>(rows), false);
+        for (const QItemSelectionRange& range : selection->selection())
+            for (int row = range.top(); row <= range.bottom() && row < rows; ++row)
+                taking[static_cast<std::size_t>(row)] = true;
+    }
+    std::string text;
+    for (int row = 0; row < rows; ++row) {
+        if (!taking.empty() && !taking[static_cast<std::size_t>(row)])
+            continue;
+        text += GetRowText(row);
+        text += "\r\n";
+    }
+    return text;
+}
+
+void TFormLog::SetLogActions(QAction* saveLog, QAction* clearLog) {
+    SaveLogAction = saveLog;
+    ClearLogAction = clearLog;
+}
+
+void TFormLog::ShowLog(QWidget* mainWindow) {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible() && mainWindow) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(mainWindow->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormLog::TB_SaveToFileClick() {
+    if (SaveLogAction)
+        SaveLogAction->trigger();
+}
+
+void TFormLog::TB_CopyToClipboardClick() {
+    QGuiApplication::clipboard()->setText(ToDisplayText(GetLogText()));
+}
+
+void TFormLog::TB_ClearLogClick() {
+    if (ClearLogAction)
+        ClearLogAction->trigger();
+}
