@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "backends/CryptoppAdapters.h"
+#include "backends/IsalAdapters.h"
+#include "backends/RhashAdapters.h"
 
 // ---------------------------------------------------------------------------------------------
 // Hash types
@@ -259,6 +261,7 @@ void TDigestorED2K::Reset() {
     ListMD4->Reset();
     BlockCount = 0;
     BlockFill = 0;
+    Finished = false;
 }
 
 void TDigestorED2K::FinishBlock() {
@@ -289,6 +292,10 @@ void TDigestorED2K::Update(const std::uint8_t* data, std::uint32_t size) {
 }
 
 void TDigestorED2K::Finalize() {
+    // The library's MD4 may not be finished twice, so a second call keeps the digest.
+    if (Finished) {
+        return;
+    }
     // A length that is an exact multiple of the block size gets no digest of an empty block;
     // no data at all gets the MD4 of no data.
     if (BlockFill > 0 || BlockCount == 0) {
@@ -297,12 +304,11 @@ void TDigestorED2K::Finalize() {
     if (BlockCount == 1) {
         FinalDigest = FirstBlockDigest;
     } else if (BlockCount > 1) {
-        // Finish a copy, so that finalizing again gives the same digest.
-        TMD4 list = *ListMD4;
-        list.Final(FinalDigest.data());
+        ListMD4->Final(FinalDigest.data());
     } else {
         throw EDigestorError("ED2K digest blocks are not available");
     }
+    Finished = true;
 }
 
 TDigestorList::TDigestorList() {

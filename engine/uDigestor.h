@@ -68,16 +68,16 @@ struct THashTypeInfo {
 /// Metadata of every hash type, indexed by THashType.
 inline constexpr std::array<THashTypeInfo, HashTypeCount> HashTypeInfos{{
     {htNone, "", 0, false, dbNone},
-    {htCRC32, "CRC32", 4, true, dbCryptopp},
+    {htCRC32, "CRC32", 4, true, dbIsal},
     {htMD2, "MD2", 16, false, dbCryptopp},
-    {htMD4, "MD4", 16, false, dbCryptopp},
-    {htMD5, "MD5", 16, false, dbCryptopp},
-    {htSHA1, "SHA1", 20, false, dbCryptopp},
-    {htSHA256, "SHA256", 32, true, dbCryptopp},
-    {htSHA512, "SHA512", 64, true, dbCryptopp},
+    {htMD4, "MD4", 16, false, dbRhash},
+    {htMD5, "MD5", 16, false, dbRhash},
+    {htSHA1, "SHA1", 20, false, dbRhash},
+    {htSHA256, "SHA256", 32, true, dbRhash},
+    {htSHA512, "SHA512", 64, true, dbRhash},
     {htRIPEMD128, "RipeMD128", 16, true, dbCryptopp},
-    {htRIPEMD160, "RipeMD160", 20, true, dbCryptopp},
-    {htED2K, "ED2K", 16, false, dbCryptopp},
+    {htRIPEMD160, "RipeMD160", 20, true, dbRhash},
+    {htED2K, "ED2K", 16, false, dbRhash},
 }};
 
 constexpr bool HashTypeInfosMatchEnumeration() {
@@ -240,6 +240,7 @@ private:
     std::array<std::uint8_t, 16> FirstBlockDigest{};
     std::array<std::uint8_t, 16> FinalDigest{};
     std::int64_t BlockCount = 0; ///< blocks finished so far
+    bool Finished = false;       ///< FinalDigest holds the digest of the data since Reset
     std::int32_t BlockFill = 0;  ///< bytes in the current block, below ED2KBlockSize between calls
 };
 

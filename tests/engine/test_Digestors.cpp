@@ -3,6 +3,9 @@
 
 #include <random>
 
+#include "backends/CryptoppAdapters.h"
+#include "backends/IsalAdapters.h"
+#include "backends/RhashAdapters.h"
 #include "uDigestor.h"
 
 namespace {
@@ -196,6 +199,58 @@ std::string DigestInPieces(TDigestor& digestor, const std::vector<std::uint8_t>&
 
 class DigestorsTest : public ::testing::TestWithParam<THashType> {};
 
+template <class T, class = void> constexpr bool IsDefined = false;
+template <class T> constexpr bool IsDefined<T, std::void_t<decltype(sizeof(T))>> = true;
+
+/// Runs the known answers of one algorithm through one library's adapter, if it has one, so that
+/// choosing another of the engine's libraries for a type cannot change a digest.
+template <THashType Type, TDigestBackend Library> void CheckAdapter(int& checked) {
+    using TAdapter = TDigestAdapter<Type, Library>;
+    if constexpr (IsDefined<TAdapter>) {
+        for (const TKnownAnswer& row : kKnownAnswers) {
+            if (row.Type != Type) {
+                continue;
+            }
+            TAdapter adapter;
+            adapter.Reset();
+            adapter.Update(reinterpret_cast<const std::uint8_t*>("junk"), 4);
+            adapter.Reset();
+            for (int i = 0; i < row.Repeat; ++i) {
+                adapter.Update(reinterpret_cast<const std::uint8_t*>(row.Piece.data()),
+                               row.Piece.size());
+            }
+            std::string text;
+            if constexpr (requires { adapter.Value(); }) {
+                char digits[9];
+                std::snprintf(digits, sizeof digits, "%08X", unsigned{adapter.Value()});
+                text = digits;
+            } else {
+                std::array<std::uint8_t, TAdapter::DigestBits / 8> digest{};
+                EXPECT_EQ(adapter.ReportedDigestBits(), TAdapter::DigestBits);
+                adapter.Final(digest.data());
+                text = DigestToLowerHex(digest.data(), digest.size());
+            }
+            EXPECT_TRUE(TDigestor::SameDigest(text, row.Expected))
+                << DigestBackendNames[Library] << ": " << Describe(row) << " gave " << text;
+            ++checked;
+        }
+    }
+}
+
+template <TDigestBackend Library> int CheckLibrary() {
+    int checked = 0;
+    CheckAdapter<htCRC32, Library>(checked);
+    CheckAdapter<htMD2, Library>(checked);
+    CheckAdapter<htMD4, Library>(checked);
+    CheckAdapter<htMD5, Library>(checked);
+    CheckAdapter<htSHA1, Library>(checked);
+    CheckAdapter<htSHA256, Library>(checked);
+    CheckAdapter<htSHA512, Library>(checked);
+    CheckAdapter<htRIPEMD128, Library>(checked);
+    CheckAdapter<htRIPEMD160, Library>(checked);
+    return checked;
+}
+
 } // namespace
 
 TEST(Digestors, KnownAnswers) {
@@ -209,6 +264,12 @@ TEST(Digestors, KnownAnswers) {
         covered |= HashTypeBit(row.Type);
     }
     EXPECT_EQ(covered, AllHashTypes());
+}
+
+TEST(Digestors, KnownAnswersThroughEveryAdapterOfTheEngineLibraries) {
+    EXPECT_GT(CheckLibrary<dbCryptopp>(), 0);
+    EXPECT_GT(CheckLibrary<dbIsal>(), 0);
+    EXPECT_GT(CheckLibrary<dbRhash>(), 0);
 }
 
 TEST(Digestors, KnownAnswersThroughOneList) {

@@ -1,0 +1,156 @@
+// digestor-bench pipeline: the real worker, without a window, over the given files: the time from
+// queueing the paths to the last file's outcome, as a user waits for it.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "BenchRegistry.h"
+#include "uDigestor.h"
+#include "uFileSearch.h"
+#include "uThreads.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// The worker polls its queue every 200 ms when idle. To time the work and not the poll, the
+// paths are queued while the worker is busy with a first file of no length: as that file starts
+// (the receiver runs on the worker thread, which waits for it), the clock starts and the paths
+// go into the queue, so the worker takes them without a pause.
+const std::string LeadFile = "/dev/null";
+
+class TPipelineReceiver : public TMessageReceiver {
+public:
+    TPipelineReceiver(TFileQueue& queue, const std::vector<std::string>& paths)
+        : Queue(queue), Paths(paths) {}
+
+    void ReceiveMessage(TMessage message) override {
+        const auto kind = static_cast<TWorkerEvent>(message.WParam);
+        const auto record = message.LParam.Get<THashFile>();
+        if (kind == weFileStarted && !Leading) {
+            Leading = true;
+            Started = TClock::now();
+            for (const auto& path : Paths) {
+                Queue.Add(path);
+            }
+            return;
+        }
+        if (kind == weFileStarted) {
+            Current = record;
+        }
+        const bool measured = Current && Current->FileName != LeadFile;
+        if (measured && kind == weError) {
+            ++Failed;
+            if (Failed <= 5) {
+                std::fprintf(stderr, "%s: %s\n", Current->FileName.c_str(),
+                             Current->ErrorMessage.c_str());
+            }
+        }
+        if (measured && (kind == weFileHashed || kind == weError)) {
+            std::lock_guard lock(Lock);
+            Ended = TClock::now();
+            ++Done;
+            if (Done == Paths.size()) {
+                AllDone.notify_all();
+            }
+        }
+    }
+
+    /// Waits for the outcome of every file; returns the seconds from queueing to the last one.
+    double Wait() {
+        std::unique_lock lock(Lock);
+        AllDone.wait(lock, [this] { return Done == Paths.size(); });
+        return std::chrono::duration<double>(Ended - Started).count();
+    }
+
+    std::size_t Failed = 0; ///< read after Wait
+
+private:
+    TFileQueue& Queue;
+    const std::vector<std::string>& Paths;
+    // Touched by the worker thread only, until Wait has seen Done complete under the lock.
+    bool Leading = false;
+    THashFilePtr Current;
+    TClock::time_point Started;
+
+    std::mutex Lock;
+    std::condition_variable AllDone;
+    TClock::time_point Ended;
+    std::size_t Done = 0;
+};
+
+std::int64_t FileBytes(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+}
+
+int RunPipeline(const std::vector<std::string>& args) {
+    bool csv = false;
+    THashTypes types = 0;
+    bool haveTypes = false;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--csv") {
+            csv = true;
+        } else if (args[i] == "--types" && i + 1 < args.size()) {
+            types = TextToHashTypes(args[++i]);
+            haveTypes = true;
+            if (InSet(types, htNone)) {
+                throw std::invalid_argument("unknown hash type in '" + args[i] +
+                                            "'; names: " + HashTypesToText(AllHashTypes()));
+            }
+        } else if (GetPathKind(args[i]) == pkFolder) {
+            SearchFolder(args[i], [&paths](const std::string& path) { paths.push_back(path); });
+        } else {
+            paths.push_back(args[i]);
+        }
+    }
+    if (!haveTypes || paths.empty()) {
+        throw std::invalid_argument("usage: pipeline [--csv] --types LIST FILE...");
+    }
+    std::int64_t bytes = 0;
+    for (const auto& path : paths) {
+        bytes += FileBytes(path);
+    }
+
+    const auto queue = std::make_shared<TFileQueue>();
+    TPipelineReceiver receiver(*queue, paths);
+    TReceiverRegistration registration(receiver);
+    double seconds = 0;
+    {
+        TDigestorThread worker;
+        worker.WindowHandle = registration.Handle;
+        worker.FileQueue = queue;
+        worker.HashTypes = types;
+        queue->Add(LeadFile);
+        worker.Start();
+        seconds = receiver.Wait();
+        worker.DetachWindow();
+    } // the worker stops and is waited for here
+
+    const double mbps = seconds > 0 ? static_cast<double>(bytes) / seconds / 1e6 : 0;
+    if (csv) {
+        std::printf("files,bytes,seconds,mbps\n%zu,%lld,%.4f,%.1f\n", paths.size(),
+                    static_cast<long long>(bytes), seconds, mbps);
+    } else {
+        std::printf("types:   %s\nfiles:   %zu\nbytes:   %lld\nseconds: %.4f\nMB/s:    %.1f\n",
+                    HashTypesToText(types).c_str(), paths.size(), static_cast<long long>(bytes),
+                    seconds, mbps);
+    }
+    if (receiver.Failed > 0) {
+        std::fprintf(stderr, "%zu file(s) failed\n", receiver.Failed);
+    }
+    return 0;
+}
+
+const TBenchRegistrar Registrar({"pipeline", "[--csv] --types LIST FILE|FOLDER...",
+                                 "the hashing worker over files (folders searched), from queueing "
+                                 "to the last file's digests, without a window",
+                                 RunPipeline});
+
+} // namespace
