@@ -1,36 +1,15 @@
 #include "FileStream.h"
 
 #include "Exception.h"
-#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <functional>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
-
-// Holds an open-file-description lock of its own on a file, as another program would.
-class TLockHolder {
-public:
-    TLockHolder(const std::string& path, short type) {
-        Handle = open(path.c_str(), (type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-        struct flock lock {};
-        lock.l_type = type;
-        lock.l_whence = SEEK_SET;
-        EXPECT_EQ(fcntl(Handle, F_OFD_SETLK, &lock), 0);
-    }
-    ~TLockHolder() { close(Handle); }
-    TLockHolder(const TLockHolder&) = delete;
-    TLockHolder& operator=(const TLockHolder&) = delete;
-
-private:
-    int Handle = -1;
-};
 
 std::string ReadAll(TFileStream& stream) {
     std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
@@ -80,18 +59,7 @@ TEST(FileStream, RefusesWhatCannotBeOpened) {
              symlink((folder / "nowhere").c_str(), (folder / "link").c_str());
              return folder / "link";
          }},
-        {"socket",
-         [&] {
-             const std::string path = folder / "sock";
-             const int socketHandle = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-             EXPECT_EQ(bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
-                       0);
-             close(socketHandle); // the socket file stays
-             return path;
-         }},
+        {"socket", [&] { return MakeSocketFile(folder / "sock"); }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.Name);

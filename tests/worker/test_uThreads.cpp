@@ -1,15 +1,13 @@
 #include "uThreads.h"
 
-#include "../platform/TempFolder.h"
+#include "../platform/TestFiles.h"
 #include "EventCollector.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <future>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -255,11 +253,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
     cases.push_back({deleted, "S E", "[EDigestorError] Failed to read file properties", ""});
 
     const std::string locked = Folder.Write("locked", "written by someone else");
-    const int lockHandle = open(locked.c_str(), O_RDWR | O_CLOEXEC);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    ASSERT_EQ(fcntl(lockHandle, F_OFD_SETLK, &lock), 0);
+    const TLockHolder lock(locked, F_WRLCK);
     cases.push_back({locked, "S P E", openError(locked), ""});
 
     const std::string folder = Folder / "folder";
@@ -274,12 +268,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
     mkfifo(fifo.c_str(), 0600);
     cases.push_back({fifo, "S P 0 100 H", "", ""});
 
-    const std::string socketPath = Folder / "socket";
-    const int socketHandle = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    ASSERT_EQ(bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string socketPath = MakeSocketFile(Folder / "socket");
     cases.push_back({socketPath, "S P E", openError(socketPath), ""});
 
     cases.push_back({"/dev/null", "S P 0 100 H", "", ""});
@@ -307,8 +296,6 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
     Start(CRC32AndMD5);
     ASSERT_TRUE(Collector.WaitFor(weFinished));
     const auto events = Collector.Events();
-    close(lockHandle);
-    close(socketHandle);
 
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.Path);

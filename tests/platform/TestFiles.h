@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TTempFolder {
@@ -44,4 +48,33 @@ inline std::string PatternBytes(std::size_t size) {
         bytes[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
     }
     return bytes;
+}
+
+/// Holds an open-file-description lock of its own on a file, as another program would.
+class TLockHolder {
+public:
+    TLockHolder(const std::string& path, short type) {
+        Handle = open(path.c_str(), (type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(fcntl(Handle, F_OFD_SETLK, &lock), 0);
+    }
+    ~TLockHolder() { close(Handle); }
+    TLockHolder(const TLockHolder&) = delete;
+    TLockHolder& operator=(const TLockHolder&) = delete;
+
+private:
+    int Handle = -1;
+};
+
+/// Makes a socket file at `path` (which opens for nobody) and returns `path`.
+inline std::string MakeSocketFile(const std::string& path) {
+    const int socketHandle = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    EXPECT_EQ(bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    close(socketHandle); // the socket file stays
+    return path;
 }
