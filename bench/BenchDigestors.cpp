@@ -2,6 +2,7 @@
 // algorithm, called directly through its adapter. The engine's choice of library per type
 // (HashTypeInfos) is right when every ratio is close to 1.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -144,12 +145,14 @@ struct TOptions {
 TOptions ParseOptions(const std::vector<std::string>& args) {
     TOptions options;
     const auto count = [&](std::size_t& i, const char* what) {
-        if (i + 1 >= args.size()) {
-            throw std::invalid_argument(std::string(what) + " needs a number");
-        }
-        const long value = std::stol(args[++i]);
-        if (value < 1 || value > 100'000) {
-            throw std::invalid_argument(std::string(what) + " must be between 1 and 100000");
+        long value = 0;
+        const std::string* text = i + 1 < args.size() ? &args[++i] : nullptr;
+        if (text == nullptr ||
+            std::from_chars(text->data(), text->data() + text->size(), value).ptr !=
+                text->data() + text->size() ||
+            value < 1 || value > 100'000) {
+            throw std::invalid_argument(std::string(what) +
+                                        " needs a whole number from 1 to 100000");
         }
         return value;
     };
@@ -258,10 +261,9 @@ int RunDigestors(const std::vector<std::string>& args) {
 const TBenchRegistrar Registrar{{
     "digestors",
     "[--csv] [--mib N] [--rounds N] [--verbose]",
-    "Update throughput (MB/s: 10^6 bytes per second of this thread's CPU time) of each digestor on "
-    "262,144-byte buffers beside every "
-    "library offering its algorithm; timed samples of about 0.12 s and at most N MiB "
-    "(default 1024), best of N rounds (default 9); --verbose lists every library on stderr",
+    "each digestor's Update throughput on 262,144-byte buffers beside every library offering\n"
+    "      its algorithm (MB/s = 10^6 bytes per second of CPU time; samples of about 0.12 s and\n"
+    "      at most N MiB, default 1024; best of N rounds, default 9; --verbose: every library)",
     RunDigestors,
 }};
 
