@@ -1,0 +1,390 @@
+// The main window without long hashing: start-up and settings, the hash-type boxes, adding paths
+// in every way, the messages list and the status bar.
+#include "test_fMainFixture.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shut-down
+
+TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
+    CreateWindows();
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        EXPECT_TRUE(Form->HashRows[t].CheckBox->isChecked()) << t;
+    EXPECT_EQ(Form->Worker->HashTypes.load(), AllHashTypes());
+    EXPECT_FALSE(Action("ActionUpperCaseHash")->isChecked());
+
+    EXPECT_EQ(Form->ClientHeight(), 495);
+    EXPECT_FALSE(MessagesList()->isVisible());
+    EXPECT_TRUE(Control<QWidget>("Panel_DragAndDrop")->isVisible());
+    EXPECT_TRUE(Control<QWidget>("Panel_HoldControl")->isVisible());
+    for (int panel = 2; panel <= 5; ++panel)
+        EXPECT_EQ(Panel(panel), "") << panel;
+    EXPECT_EQ(Control<QProgressBar>("ProgressBar")->value(), 0);
+    EXPECT_EQ(Form->MessageSeverity, 0);
+    EXPECT_EQ(Form->windowTitle(), "Digestor");
+
+    // Skip and Cancel follow the idle worker.
+    EXPECT_TRUE(WaitFor([&] { return !Action("ActionSkip")->isEnabled(); }));
+    EXPECT_FALSE(Action("ActionCancel")->isEnabled());
+
+    // The height is fixed, the width can only grow.
+    EXPECT_EQ(Form->minimumHeight(), Form->height());
+    EXPECT_EQ(Form->maximumHeight(), Form->height());
+    EXPECT_EQ(Form->minimumWidth(), Form->width());
+}
+
+TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
+    WriteSettings("[General]\r\nUpperCaseHash=1\r\nHashTypes=MD5,SHA1\r\n");
+    CreateWindows();
+    THashTypes ticked = 0;
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        if (Form->HashRows[t].CheckBox->isChecked())
+            ticked |= HashTypeBit(static_cast<THashType>(t));
+    EXPECT_EQ(ticked, HashTypeBit(htMD5) | HashTypeBit(htSHA1));
+    EXPECT_EQ(Form->Worker->HashTypes.load(), ticked);
+    EXPECT_TRUE(Action("ActionUpperCaseHash")->isChecked());
+
+    // The select button of a row leaves only its own type ticked; the worker follows.
+    Form->HashRows[htSHA256].SelectButton->click();
+    EXPECT_EQ(Form->GetTickedHashTypes(), HashTypeBit(htSHA256));
+    EXPECT_EQ(Form->Worker->HashTypes.load(), HashTypeBit(htSHA256));
+
+    QSignalSpy closed(Form.get(), &TFormMain::Closed);
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(closed.count(), 1);
+    std::ifstream in(SettingsFile, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("HashTypes=SHA256"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("UpperCaseHash=1"), std::string::npos) << saved;
+}
+
+TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
+    CreateWindows();
+    Action("ActionSelectNone")->trigger();
+    EXPECT_EQ(Form->GetTickedHashTypes(), 0u);
+    EXPECT_EQ(Form->Worker->HashTypes.load(), 0u);
+    Form->HashRows[htMD4].CheckBox->setChecked(true);
+    EXPECT_EQ(Form->Worker->HashTypes.load(), HashTypeBit(htMD4));
+    Action("ActionSelectAll")->trigger();
+    EXPECT_EQ(Form->Worker->HashTypes.load(), AllHashTypes());
+
+    // The actions carry their captions, hints, shortcuts and categories.
+    struct TActionRow {
+        const char* Name;
+        const char* Caption;
+        const char* Hint;
+        const char* Shortcut;
+        const char* Category;
+    };
+    const TActionRow rows[] = {
+        {"ActionAddFiles", "Add Files", "Add Files", "", "File"},
+        {"ActionAddFolder", "Add Folder", "Add Folder", "", "File"},
+        {"ActionSaveLog", "Save Log", "", "Ctrl+S", "Log"},
+        {"ActionToggleMessages", "Toggle Messages", "View Messages", "", "Log"},
+        {"ActionSkip", "Skip", "Skip current file", "", "Options"},
+        {"ActionCancel", "Cancel", "Cancel all files", "", "Options"},
+        {"ActionSelectAll", "Select All", "Select All", "Ctrl+=", "Options"},
+        {"ActionSelectNone", "Select None", "Select None", "Ctrl+-", "Options"},
+        {"ActionExportToClipboard", "Export file info to clipboard", "", "Ctrl+Shift+C", "Options"},
+        {"ActionHelp", "Help (online)", "", "F1", "Help"},
+        {"ActionAbout", "About", "", "Shift+F1", "Help"},
+    };
+    for (const TActionRow& row : rows) {
+        QAction* action = Action(row.Name);
+        ASSERT_NE(action, nullptr) << row.Name;
+        EXPECT_EQ(action->text(), row.Caption) << row.Name;
+        EXPECT_EQ(action->statusTip(), row.Hint) << row.Name;
+        EXPECT_EQ(action->shortcut().toString(), row.Shortcut) << row.Name;
+        EXPECT_EQ(action->property("category").toString(), row.Category) << row.Name;
+    }
+    EXPECT_NE(Form->findChild<QToolButton*>("TB_Skip"), nullptr);
+    EXPECT_NE(Form->findChild<QToolButton*>("TB_Cancel"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding paths
+
+TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
+    MakeFile("first");
+    ASSERT_EQ(mkdir((Folder + "/a").c_str(), 0755), 0);
+    MakeFile("a/x");
+    MakeFile("a/.hidden");
+    ASSERT_EQ(mkdir((Folder + "/a/s").c_str(), 0755), 0);
+    MakeFile("a/s/y");
+    ASSERT_EQ(mkdir((Folder + "/a/s/t").c_str(), 0755), 0);
+    MakeFile("a/s/t/z");
+    const std::string odd = MakeFile("odd \xE9 name"); // not UTF-8: must arrive as these bytes
+    CreateWindows();
+
+    const std::string missing = Folder + "/missing";
+    Drop(FileUri(Folder + "/first") + "\r\n" + FileUri(Folder + "/a") + "\r\n" + FileUri(missing) +
+         "\r\n# a comment\r\n" + FileUri(odd) + "\r\n" + FileUri(Folder + "/first") + "\r\n");
+    EXPECT_FALSE(Control<QWidget>("Panel_DragAndDrop")->isVisible());
+    EXPECT_FALSE(Control<QWidget>("Panel_HoldControl")->isVisible());
+    ASSERT_TRUE(WaitForStatus("Finished"));
+
+    std::vector<std::string> logged = LoggedFiles();
+    ASSERT_EQ(logged.size(), 7u);
+    EXPECT_EQ(logged[0], Folder + "/first");
+    // The folder's own files first (in the file system's order), then its subfolders.
+    std::vector<std::string> ownFiles(logged.begin() + 1, logged.begin() + 3);
+    std::sort(ownFiles.begin(), ownFiles.end());
+    EXPECT_EQ(ownFiles, (std::vector<std::string>{Folder + "/a/.hidden", Folder + "/a/x"}));
+    EXPECT_EQ(logged[3], Folder + "/a/s/y");
+    EXPECT_EQ(logged[4], Folder + "/a/s/t/z");
+    EXPECT_EQ(logged[5], odd);
+    EXPECT_EQ(logged[6], Folder + "/first"); // the same file twice: two records
+    for (int i = 0; i < Form->Log->Count(); ++i)
+        EXPECT_TRUE(Form->Log->Items(i)->Hashes.HasHash(htMD5)) << logged[i];
+    EXPECT_EQ(Panel(2), "7");
+
+    const QStringList lines = MessageLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\[\d\d:\d\d:\d\d\] File not found$)").match(lines[0]).hasMatch())
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QString::fromStdString(missing));
+    EXPECT_EQ(FormLog->RowCount(), 7);
+}
+
+TEST_F(MainWindowTest, CountsPanelShowsWaitingFilesRightAfterADrop) {
+    const std::string big = MakeBigFile();
+    QByteArray uris;
+    for (int i = 0; i < 25; ++i)
+        uris += FileUri(MakeFile("f" + std::to_string(i))) + "\r\n";
+    CreateWindows();
+    Drop(FileUri(big));
+    ASSERT_TRUE(WaitUntilHashing(big));
+    Drop(uris);
+    EXPECT_EQ(Panel(2), "1 (25)");
+    Action("ActionCancel")->trigger();
+    ASSERT_TRUE(WaitForStatus("Cancelled"));
+    EXPECT_EQ(Panel(2), "1");
+}
+
+TEST_F(MainWindowTest, DropWithShiftOrCtrlArmsTheComparisonOptions) {
+    const std::string file = MakeFile("f");
+    CreateWindows();
+    SetModifiers(Qt::ShiftModifier);
+    Drop(FileUri(file));
+    EXPECT_TRUE(Action("ActionCompareToNextFile")->isChecked());
+    EXPECT_FALSE(Action("ActionCompareNextTwoFiles")->isChecked());
+
+    SetModifiers(Qt::ShiftModifier | Qt::ControlModifier);
+    Drop(FileUri(file));
+    EXPECT_TRUE(Action("ActionCompareNextTwoFiles")->isChecked());
+
+    // "Add Folder" never arms them; "Add Files" does, as of the dialog's close.
+    Action("ActionCompareToNextFile")->setChecked(false);
+    Action("ActionCompareNextTwoFiles")->setChecked(false);
+    Dialogs->Confirm = true;
+    Dialogs->NextFiles = {Folder};
+    Form->ActionAddFolderExecute();
+    EXPECT_FALSE(Action("ActionCompareToNextFile")->isChecked());
+    EXPECT_FALSE(Action("ActionCompareNextTwoFiles")->isChecked());
+    Dialogs->NextFiles = {file};
+    Form->ActionAddFilesExecute();
+    EXPECT_TRUE(Action("ActionCompareToNextFile")->isChecked());
+    EXPECT_TRUE(Action("ActionCompareNextTwoFiles")->isChecked());
+    SetModifiers(Qt::NoModifier);
+    EXPECT_EQ(Dialogs->Titles, (QStringList{"Add folders", "Add files"}));
+    ASSERT_TRUE(WaitForStatus("Finished"));
+}
+
+TEST_F(MainWindowTest, EnterInThePathField) {
+    const std::string file = MakeFile("typed");
+    CreateWindows();
+    QLineEdit* edit = Control("EditFile");
+
+    struct TCase {
+        QString Text;
+        bool OpensDialog;
+        bool Queues;
+    };
+    const TCase cases[] = {
+        {"", true, false},
+        {" \t ", true, false},
+        {QString::fromStdString(file), false, true},
+        {QString::fromStdString(" " + file + " "), false, false}, // not trimmed: not found
+    };
+    for (const TCase& c : cases) {
+        const int dialogs = static_cast<int>(Dialogs->Titles.size());
+        const int messages = MessagesList()->count();
+        const std::size_t queued = FileQueue->Count() + (Form->Log ? Form->Log->Count() : 0);
+        edit->setText(c.Text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(Dialogs->Titles.size() - dialogs, c.OpensDialog ? 1 : 0) << c.Text.toStdString();
+        EXPECT_EQ(edit->text(), c.Text); // the field keeps its text
+        const std::size_t queuedAfter = FileQueue->Count() + Form->Log->Count();
+        EXPECT_EQ(queuedAfter - queued, c.Queues ? 1u : 0u) << c.Text.toStdString();
+        if (!c.OpensDialog && !c.Queues) {
+            ASSERT_EQ(MessagesList()->count(), messages + 2);
+            EXPECT_TRUE(MessagesList()->item(messages)->text().endsWith("File not found"));
+            EXPECT_EQ(MessagesList()->item(messages + 1)->text(), c.Text);
+        }
+    }
+    EXPECT_EQ(Dialogs->Titles.front(), "Add files");
+    EXPECT_EQ(Dialogs->Filters, (QStringList{"All files (*)", "Executables (*.exe *.dll)"}));
+    ASSERT_TRUE(WaitForStatus("Finished"));
+
+    // Escape while the worker is idle does nothing.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(Form->Worker->SkipRequested);
+}
+
+TEST_F(MainWindowTest, CommandLineIsProcessedAfterTheFirstShow) {
+    const std::string file = MakeFile("arg \xFF bytes");
+    const std::string missing = Folder + "/nothing";
+    CreateWindows(false);
+    Form->CommandLine = {file, missing};
+    EXPECT_EQ(FileQueue->Count(), 0u);
+    Form->show();
+    ASSERT_TRUE(WaitForStatus("Finished"));
+    EXPECT_EQ(LoggedFiles(), std::vector<std::string>{file});
+    EXPECT_FALSE(Digest(htMD5).isEmpty());
+    const QStringList lines = MessageLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("File not found"));
+    EXPECT_EQ(lines[1], QString::fromStdString(missing));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages list
+
+TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
+    CreateWindows();
+    EXPECT_EQ(Form->ClientHeight(), 495);
+    Form->AddMessage(mkWarning, "File not found");
+    Form->AddMessageDetail("/some/path");
+    EXPECT_TRUE(MessagesList()->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 587; }));
+    EXPECT_EQ(Form->MessageSeverity, 2);
+    Form->AddMessage(mkError, "An error has occurred.");
+    EXPECT_EQ(Form->MessageSeverity, 3);
+    Form->AddMessage(mkWarning, "File cancelled");
+    EXPECT_EQ(Form->MessageSeverity, 3);
+
+    // Headlines on their kind's colour, detail lines on the list's own background; the text is
+    // at the left, so the right end of each row shows the background.
+    QListWidget* list = MessagesList();
+    ASSERT_TRUE(WaitFor([&] { return list->visualItemRect(list->item(3)).height() > 0; }));
+    const QImage image = list->viewport()->grab().toImage();
+    const auto rowColour = [&](int row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        return image.pixelColor(list->viewport()->width() - 3, rect.center().y());
+    };
+    EXPECT_EQ(rowColour(0), QColor(255, 223, 102));
+    EXPECT_EQ(rowColour(1), MessagesList()->palette().color(QPalette::Base));
+    EXPECT_EQ(rowColour(2), QColor(255, 154, 154));
+
+    // Copy: every line with CR LF, time stamps included.
+    Action("ActionCopyMessages")->trigger();
+    const QStringList lines = MessageLines();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join("\r\n") + "\r\n");
+
+    // Hiding keeps lines and severity; a new line shows the list again.
+    Action("ActionToggleMessages")->trigger();
+    EXPECT_FALSE(MessagesList()->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 495; }));
+    EXPECT_EQ(MessagesList()->count(), 4);
+    EXPECT_EQ(Form->MessageSeverity, 3);
+    Form->AddMessageDetail("more");
+    EXPECT_TRUE(MessagesList()->isVisible());
+
+    Action("ActionClearMessages")->trigger();
+    EXPECT_EQ(MessagesList()->count(), 0);
+    EXPECT_FALSE(MessagesList()->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 495; }));
+    EXPECT_EQ(Form->MessageSeverity, 0);
+    EXPECT_EQ(Panel(5), "Messages cleared");
+    Action("ActionCopyMessages")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+    Form->AddMessage(mkWarning, "again");
+    EXPECT_EQ(Form->MessageSeverity, 2);
+}
+
+TEST_F(MainWindowTest, ToggleOnAnEmptyListAndWideningTheWindow) {
+    CreateWindows();
+    const int width = Form->width();
+    Action("ActionToggleMessages")->trigger();
+    EXPECT_TRUE(MessagesList()->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 587; }));
+    EXPECT_EQ(Form->MessageSeverity, 0);
+
+    // Wider: the stretching controls follow, the row buttons keep to the right edge.
+    Form->resize(width + 100, Form->height());
+    EXPECT_TRUE(WaitFor([&] { return Form->width() == width + 100; }));
+    EXPECT_TRUE(WaitFor([&] { return MessagesList()->width() == 417 + 100; }));
+    EXPECT_EQ(Control<QProgressBar>("ProgressBar")->width(), 417 + 100);
+    EXPECT_EQ(Digest(htMD5), "");
+    EXPECT_EQ(Form->HashRows[htMD5].Edit->width(), 280 + 100);
+    EXPECT_EQ(Form->HashRows[htMD5].CopyButton->x(), 386 + 100);
+    EXPECT_EQ(MessagesList()->y(), 472);
+
+    Action("ActionToggleMessages")->trigger();
+    EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 495; }));
+    EXPECT_EQ(Form->minimumWidth(), width + 100);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar
+
+TEST_F(MainWindowTest, StatusBarPanelsClicksAndCursor) {
+    CreateWindows();
+    TStatusBar* bar = Bar();
+    EXPECT_EQ(bar->PanelWidths(), (std::vector<int>{30, 30, 70, 100, 50, 50}));
+    EXPECT_EQ(bar->height(), 23);
+    const int y = bar->height() / 2;
+
+    const auto panelImage = [&](int panel) { return bar->grab(bar->PanelRect(panel)).toImage(); };
+    const QImage neutral = panelImage(1);
+    Form->AddMessage(mkWarning, "w");
+    const QImage warning = panelImage(1);
+    Form->AddMessage(mkError, "e");
+    const QImage error = panelImage(1);
+    EXPECT_NE(neutral, warning);
+    EXPECT_NE(warning, error);
+    Form->ClearMessages();
+    EXPECT_EQ(panelImage(1), neutral);
+
+    const auto click = [&](int x) {
+        QCursor::setPos(bar->mapToGlobal(QPoint(x, y)));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, y));
+    };
+    click(45); // severity panel: toggles the messages list
+    EXPECT_TRUE(Form->MessagesVisible);
+    click(45);
+    EXPECT_FALSE(Form->MessagesVisible);
+    for (int x : {150, 250, 300}) { // speed, percent, status: nothing
+        click(x);
+        EXPECT_FALSE(FormLog->isVisible()) << x;
+        EXPECT_FALSE(Form->MessagesVisible) << x;
+    }
+    click(10); // activity panel: the log viewer
+    EXPECT_TRUE(FormLog->isVisible());
+    FormLog->hide();
+    click(90); // counts panel: the log viewer
+    EXPECT_TRUE(FormLog->isVisible());
+
+    const auto cursorAt = [&](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), bar->mapToGlobal(QPointF(x, y)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+        return bar->cursor().shape();
+    };
+    for (int x : {0, 29, 30, 129})
+        EXPECT_EQ(cursorAt(x), Qt::PointingHandCursor) << x;
+    for (int x : {130, 229, 250, 329, 340, bar->width() - 1})
+        EXPECT_EQ(cursorAt(x), Qt::ArrowCursor) << x;
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#pragma once
+
+// The main window and the log viewer as the program wires them, with settings in a temporary
+// folder, a recording stand-in for the file dialogs, and helpers that wait on results by running
+// the event loop (never by sleeping).
+
+#include "ActionUpdates.h"
+#include "FileDialogs.h"
+#include "StatusBar.h"
+#include "Thread.h"
+#include "fLog.h"
+#include "fMain.h"
+#include "uThreads.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Answers the file dialogs as a test tells it and records what was asked.
+class TRecordedFileDialogs : public TFileDialogs {
+public:
+    bool OpenFiles(QWidget*, const QString& title, const QStringList& filters,
+                   std::vector<std::string>& paths) override {
+        Titles.push_back(title);
+        Filters = filters;
+        paths = NextFiles;
+        return Confirm;
+    }
+    bool SelectFolders(QWidget*, const QString& title, std::vector<std::string>& paths) override {
+        Titles.push_back(title);
+        paths = NextFiles;
+        return Confirm;
+    }
+
+    std::vector<std::string> NextFiles;
+    bool Confirm = false;
+    QStringList Titles;
+    QStringList Filters;
+};
+
+/// Runs the event loop until `done` holds or `timeoutMs` passes; the loop blocks between events,
+/// so the idle-time action updates run as they do in the program.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake; // lets the loop return to re-check the condition
+    wake.start(5);
+    while (!done()) {
+        if (elapsed.hasExpired(timeoutMs))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Temp.isValid());
+        Folder = Temp.path().toStdString();
+        SettingsFile = Folder + "/Settings.ini";
+        FileQueue->Clear();
+        auto dialogs = std::make_unique<TRecordedFileDialogs>();
+        Dialogs = dialogs.get();
+        SetFileDialogs(std::move(dialogs));
+    }
+
+    void TearDown() override {
+        FormLog.reset();
+        Form.reset();
+        SetFileDialogs(nullptr);
+        FileQueue->Clear();
+        // The workers of this test end before the next test or the program's end.
+        EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
+    }
+
+    /// Creates both windows as the program does; `show` shows the main window.
+    void CreateWindows(bool show = true) {
+        Form = std::make_unique<TFormMain>(SettingsFile);
+        FormLog = std::make_unique<TFormLog>();
+        Form->SetFormLog(FormLog.get());
+        FormLog->SetLogActions(Action("ActionSaveLog"), Action("ActionClearLog"));
+        if (show) {
+            Form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        }
+    }
+
+    std::string MakeFile(const std::string& name, const std::string& content = "abc") {
+        const std::string path = Folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    /// A file large enough that the worker is busy with it for a while (MD2 is slow).
+    std::string MakeBigFile(const std::string& name = "big.bin") {
+        const std::string path = Folder + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 8; ++i)
+            out << block;
+        return path;
+    }
+
+    void WriteSettings(const std::string& text) {
+        std::ofstream(SettingsFile, std::ios::binary) << text;
+    }
+
+    QAction* Action(const char* name) const { return Form->findChild<QAction*>(name); }
+    template <class T = QLineEdit> T* Control(const char* name) const {
+        T* control = Form->findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    TStatusBar* Bar() const { return Control<TStatusBar>("StatusBar"); }
+    QString Panel(int index) const { return Bar()->PanelText(index); }
+    QListWidget* MessagesList() const { return Control<QListWidget>("ListBox_Messages"); }
+    QStringList MessageLines() const {
+        QStringList lines;
+        for (int i = 0; i < MessagesList()->count(); ++i)
+            lines << MessagesList()->item(i)->text();
+        return lines;
+    }
+    QString Digest(THashType type) const { return Form->HashRows[type].Edit->text(); }
+
+    /// Drops a "text/uri-list" of `uris` on the main window.
+    void Drop(const QByteArray& uriList) {
+        QMimeData mime;
+        mime.setData("text/uri-list", uriList);
+        const QPoint pos = Form->rect().center();
+        QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &drop);
+    }
+    static QByteArray FileUri(const std::string& path) {
+        return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
+    }
+
+    /// Holds or releases Shift and Ctrl as the window system reports them.
+    void SetModifiers(Qt::KeyboardModifiers modifiers) {
+        QWindow* window = Form->windowHandle();
+        if (modifiers & Qt::ShiftModifier)
+            QTest::keyPress(window, Qt::Key_Shift, modifiers);
+        if (modifiers & Qt::ControlModifier)
+            QTest::keyPress(window, Qt::Key_Control, modifiers);
+        if (modifiers == Qt::NoModifier) {
+            QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+            QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
+        }
+        ASSERT_EQ(QGuiApplication::keyboardModifiers(), modifiers);
+    }
+
+    bool WaitForStatus(const QString& text) {
+        return WaitFor([&] { return Panel(5) == text; });
+    }
+    /// Waits until the worker has finished every queued file.
+    bool WaitUntilIdle() {
+        return WaitFor([&] {
+            return Panel(5) != "Working..." && Form->Worker && !Form->Worker->Working &&
+                   FileQueue->Count() == 0;
+        });
+    }
+    /// Waits until the worker is hashing `path`.
+    bool WaitUntilHashing(const std::string& path) {
+        return WaitFor([&] {
+            return Form->Log && Form->Log->Count() > 0 &&
+                   Form->Log->Items(Form->Log->Count() - 1)->FileName == path &&
+                   Panel(5) == "Working..." && Form->Worker->Working &&
+                   Form->findChild<QAction*>("ActionCancel")->isEnabled();
+        });
+    }
+    std::vector<std::string> LoggedFiles() const {
+        std::vector<std::string> files;
+        for (int i = 0; i < Form->Log->Count(); ++i)
+            files.push_back(Form->Log->Items(i)->FileName);
+        return files;
+    }
+
+    QTemporaryDir Temp;
+    std::string Folder;
+    std::string SettingsFile;
+    TRecordedFileDialogs* Dialogs = nullptr;
+    std::unique_ptr<TFormMain> Form;
+    std::unique_ptr<TFormLog> FormLog;
+};
