@@ -1,10 +1,14 @@
+#include "Resources.h"
 #include "fLog.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QIdentityProxyModel>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -295,6 +299,39 @@ TEST_F(FormLogTest, MillionRowsAreReadOnlyWhereShown) {
     ASSERT_FALSE(counter.Rows.empty());
     EXPECT_GT(*counter.Rows.begin(), Million - 100);
     EXPECT_EQ(*counter.Rows.rbegin(), Million - 1);
+}
+
+TEST(ResourcesTest, EveryPictureDrawsAtBothSizes) {
+    InitResources();
+    const QStringList names = QDir(QStringLiteral(":/icons")).entryList();
+    ASSERT_GE(names.size(), 30);
+    for (const QString& name : names) {
+        const QIcon icon(QStringLiteral(":/icons/") + name);
+        for (int size : {16, 32}) {
+            const QImage image = icon.pixmap(size, size).toImage();
+            ASSERT_EQ(image.size(), QSize(size, size)) << name.toStdString();
+            int painted = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    painted += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(painted, size * size / 10) << name.toStdString() << " at " << size;
+        }
+    }
+}
+
+TEST_F(FormLogTest, ToolButtonsShowTheirCaptionsAndPictures) {
+    const struct {
+        const char* Button;
+        const char* Caption;
+    } buttons[] = {{"TB_SaveToFile", "Save to file"},
+                   {"TB_CopyToClipboard", "Copy to clipboard"},
+                   {"TB_ClearLog", "Clear log"}};
+    for (const auto& b : buttons) {
+        auto* button = Form.findChild<QToolButton*>(QString::fromLatin1(b.Button));
+        ASSERT_NE(button, nullptr) << b.Button;
+        EXPECT_EQ(button->text().toStdString(), b.Caption);
+        EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << b.Button;
+    }
 }
 
 } // namespace
