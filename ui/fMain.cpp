@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
@@ -358,11 +359,16 @@ void TFormMain::FormDestroy() {
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
     if (!Shown && !event->spontaneous()) {
         Shown = true;
+        // Centred on the screen when first shown.
+        if (const QScreen* display = screen())
+            move(display->availableGeometry().center() - frameGeometry().center() + pos());
+        QMainWindow::showEvent(event);
         FormShow();
+        return;
     }
+    QMainWindow::showEvent(event);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,8 @@
 // in every way, the messages list and the status bar.
 #include "test_fMainFixture.h"
 
+#include "DropFiles.h"
+
 #include <QClipboard>
 #include <QCursor>
 #include <QRegularExpression>
@@ -255,6 +257,22 @@ TEST_F(MainWindowTest, CommandLineIsProcessedAfterTheFirstShow) {
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith("File not found"));
     EXPECT_EQ(lines[1], QString::fromStdString(missing));
+}
+
+TEST(DropFiles, UriListGivesPathBytes) {
+    struct TCase {
+        QByteArray UriList;
+        std::vector<std::string> Paths;
+    };
+    const TCase cases[] = {
+        {"file:///tmp/a%20b\r\nfile:///tmp/%E9%0A\r\n", {"/tmp/a b", "/tmp/\xE9\n"}},
+        {"# comment\nfile://localhost/x/y\n\nhttp://example.org/z\n", {"/x/y"}},
+        {"file:/short/form\r\nfile://elsewhere.example/x\r\n", {"/short/form"}},
+        {"FILE:///upper%2fcase%zz%4", {"/upper/case%zz%4"}},
+        {"", {}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(UriListToPaths(c.UriList), c.Paths) << c.UriList.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
