@@ -3,6 +3,7 @@
 
 #include "ActionUpdates.h"
 #include "Anchors.h"
+#include "Application.h"
 #include "DropFiles.h"
 #include "FileDialogs.h"
 #include "Resources.h"
@@ -314,7 +315,14 @@ void TFormMain::LockWindowSize() {
 
 void TFormMain::LoadWindowSettings() {
     Config.SetDefaults();
-    Config.Load(SettingsFile);
+    try {
+        Config.Load(SettingsFile);
+    } catch (const std::exception& error) {
+        // A settings file that cannot be read (locked by another program, no permission) must
+        // not keep the program from starting: the user learns why, the defaults serve.
+        Config.SetDefaults();
+        TApplication::ShowException(error);
+    }
     SetTickedHashTypes(Config.HashTypes);
     ui->ActionUpperCaseHash->setChecked(Config.UpperCaseHash);
 }

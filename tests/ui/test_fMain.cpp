@@ -3,6 +3,7 @@
 #include "test_fMainFixture.h"
 
 #include "DropFiles.h"
+#include "MessageBox.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -67,6 +68,26 @@ TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("HashTypes=SHA256"), std::string::npos) << saved;
     EXPECT_NE(saved.find("UpperCaseHash=1"), std::string::npos) << saved;
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
+    WriteSettings("[General]\r\nHashTypes=MD5\r\n");
+    // Another program holds the file write-locked: it cannot be read.
+    const int fd = open(SettingsFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+    TRecordedMessageBoxes boxes;
+    CreateWindows();
+    close(fd);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Type, mtError);
+    EXPECT_EQ(Form->GetTickedHashTypes(), AllHashTypes());
+    ASSERT_NE(Form->Worker, nullptr);
+    Form->AddPaths({MakeFile("f")});
+    EXPECT_TRUE(WaitForStatus("Finished"));
 }
 
 TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
