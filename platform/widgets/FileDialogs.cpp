@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QFileDialog>
 
@@ -34,11 +35,16 @@ bool TFileDialogs::OpenFiles(QWidget* parent, const QString& title, const QStrin
 
 bool TFileDialogs::SelectFolders(QWidget* parent, const QString& title,
                                  std::vector<std::string>& paths) {
-    // Qt's folder dialog chooses one folder; the list form keeps the callers ready for more.
     QFileDialog dialog(parent, title);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    // Qt's own dialog, whose folder views can be told to select several folders at once; a
+    // desktop's native folder dialog chooses one.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setViewMode(QFileDialog::Detail);
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        if (view->objectName() == "listView" || view->objectName() == "treeView")
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ToPaths(dialog.selectedFiles(), paths);
