@@ -110,12 +110,14 @@ protected:
         return path;
     }
 
-    /// A file large enough that the worker is busy with it for a while (MD2 is slow).
-    std::string MakeBigFile(const std::string& name = "big.bin") {
+    /// A file large enough that the worker is busy with it for a while (MD2 reads a few MiB per
+    /// second): tests that stop it early take a larger one, so that a loaded machine cannot
+    /// finish it before the test acts.
+    std::string MakeBigFile(int mebibytes = 32, const std::string& name = "big.bin") {
         const std::string path = Folder + "/" + name;
         std::ofstream out(path, std::ios::binary);
         const std::string block(1 << 20, 'x');
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < mebibytes; ++i)
             out << block;
         return path;
     }

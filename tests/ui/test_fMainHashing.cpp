@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, EscapeInThePathFieldSkipsTheCurrentFile) {
 }
 
 TEST_F(MainWindowTest, SelectNoneMidFileAppliesFromTheNextFile) {
-    const std::string big = MakeBigFile();
+    const std::string big = MakeBigFile(8);
     const std::string small = MakeFile("small");
     CreateWindows();
     Form->AddPaths({big, small});
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, SelectNoneMidFileAppliesFromTheNextFile) {
 }
 
 TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
-    const std::string big = MakeBigFile();
+    const std::string big = MakeBigFile(8);
     CreateWindows();
     Form->AddPaths({big});
     ASSERT_TRUE(WaitUntilHashing(big));
