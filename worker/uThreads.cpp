@@ -152,7 +152,12 @@ void TDigestorThread::HashStream(TFileStream& stream) {
 }
 
 void TDigestorThread::ReportError(const std::exception& error, THashFile& record) {
-    record.ErrorMessage = "[" + ExceptionClassName(error) + "] " + error.what();
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + std::string.
+    std::string text = "[";
+    text += ExceptionClassName(error);
+    text += "] ";
+    text += error.what();
+    record.ErrorMessage = std::move(text);
     PostEventObject(weError, std::make_unique<TStringObject>(record.ErrorMessage));
 }
 
