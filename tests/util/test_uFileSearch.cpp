@@ -148,3 +148,34 @@ TEST_F(FileSearchTest, MissingOrUnlistableFoldersContributeNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileSearchTest, PathKindFollowsFinalLinks) {
+    MakeFile("file");
+    MakeFolder("folder");
+    MakeLink("folder", "link-to-folder");
+    MakeLink("file", "link-to-file");
+    MakeLink("nowhere", "dangling");
+    ASSERT_EQ(mkfifo((Root + "/fifo").c_str(), 0644), 0);
+    const struct {
+        std::string Path;
+        TPathKind Kind;
+    } cases[] = {
+        {Root + "/file", pkFile},
+        {Root + "/folder", pkFolder},
+        {Root + "/folder/", pkFolder},
+        {Root + "/link-to-folder", pkFolder},
+        {Root + "/link-to-file", pkFile},
+        {Root + "/fifo", pkFile},
+        {"/dev/null", pkFile},
+        {Root + "/dangling", pkNone},
+        {Root + "/missing", pkNone},
+        {Root + "/file/below-a-file", pkNone},
+        {"", pkNone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPathKind(c.Path), c.Kind) << c.Path;
+}
+
+} // namespace
