@@ -1,6 +1,6 @@
 #include "uConfig.h"
 
-#include "../platform/TempFolder.h"
+#include "../platform/TestFiles.h"
 
 #include <gtest/gtest.h>
 

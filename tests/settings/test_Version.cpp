@@ -2,7 +2,7 @@
 #include "uVersion.h"
 
 #include "../../settings/versiongen/VersionResourceWriter.h"
-#include "../platform/TempFolder.h"
+#include "../platform/TestFiles.h"
 
 #include <gtest/gtest.h>
 

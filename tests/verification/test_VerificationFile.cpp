@@ -1,6 +1,6 @@
 #include "uVerificationFile.h"
 
-#include "../platform/TempFolder.h"
+#include "../platform/TestFiles.h"
 #include "BuildSettings.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "uVerificationFile.h"
 
-#include "../platform/TempFolder.h"
+#include "../platform/TestFiles.h"
 
 #include <gtest/gtest.h>
 
