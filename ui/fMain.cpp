@@ -146,8 +146,8 @@ void TFormMain::SetupForm() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    // Stretch with the window's width: path field, hint panels, digest fields, progress bar,
-    // messages list; the row buttons keep to the right edge; the status bar to the bottom.
+    // Stretch with the window's width: path field, hint panels, digest fields (anchored with their
+    // rows), progress bar, messages list; the status bar keeps to the bottom.
     Anchors = new TAnchorLayout(ui->ClientArea, DesignClientSize);
     const TAnchors stretch = akLeft | akTop | akRight;
     for (QWidget* control : std::initializer_list<QWidget*>{ui->MainToolBar, ui->Panel_DragAndDrop,
@@ -155,19 +155,6 @@ void TFormMain::SetupForm() {
                                                             ui->ProgressBar, ui->ListBox_Messages})
         Anchors->Anchor(control, stretch);
     Anchors->Anchor(ui->StatusBar, akLeft | akRight | akBottom);
-    const std::array<QLineEdit*, 10> edits = {
-        ui->EditCRC32,  ui->EditMD2,    ui->EditMD4,    ui->EditMD5,    ui->EditSHA1,
-        ui->EditSHA256, ui->EditSHA512, ui->EditRMD128, ui->EditRMD160, ui->EditED2K};
-    const std::array<QToolButton*, 20> rightButtons = {
-        ui->SB_CopyCRC32,  ui->SB_CompareCRC32,  ui->SB_CopyMD2,    ui->SB_CompareMD2,
-        ui->SB_CopyMD4,    ui->SB_CompareMD4,    ui->SB_CopyMD5,    ui->SB_CompareMD5,
-        ui->SB_CopySHA1,   ui->SB_CompareSHA1,   ui->SB_CopySHA256, ui->SB_CompareSHA256,
-        ui->SB_CopySHA512, ui->SB_CompareSHA512, ui->SB_CopyRMD128, ui->SB_CompareRMD128,
-        ui->SB_CopyRMD160, ui->SB_CompareRMD160, ui->SB_CopyED2K,   ui->SB_CompareED2K};
-    for (QLineEdit* edit : edits)
-        Anchors->Anchor(edit, stretch);
-    for (QToolButton* button : rightButtons)
-        Anchors->Anchor(button, akTop | akRight);
 
     // The hint panels lie over the path field until the first path is added.
     ui->Panel_DragAndDrop->raise();
@@ -300,6 +287,10 @@ void TFormMain::BuildHashRows() {
                 });
         connect(row.SelectButton, &QToolButton::clicked, this,
                 [this, button = row.SelectButton] { HandleHashSelectClick(button); });
+        // The digest fields stretch with the window; the buttons keep to its right edge.
+        Anchors->Anchor(row.Edit, akLeft | akTop | akRight);
+        Anchors->Anchor(row.CopyButton, akTop | akRight);
+        Anchors->Anchor(row.CompareButton, akTop | akRight);
         // The copy and compare buttons belong to the digest field actions and the compare
         // window, which connect them.
         row.CopyButton->setEnabled(false);
