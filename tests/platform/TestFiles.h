@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -40,6 +41,12 @@ public:
 
     std::string Path;
 };
+
+/// The whole content of a file, as bytes.
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 /// `size` bytes of a pattern that differs from buffer to buffer, so that a misplaced buffer shows.
 inline std::string PatternBytes(std::size_t size) {

@@ -57,13 +57,6 @@ std::string Saved(const TConfig& config) {
     return stream.Data;
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 } // namespace
 
 TEST(Config, CreatedZeroAndDefaults) {

@@ -49,13 +49,6 @@ TVerificationWriter Writer(TVerificationFormat format, THashType type, bool useF
     return writer;
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 } // namespace
 
 TEST(VerificationFormat, NamesAndTitles) {
