@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/capability.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -85,3 +87,54 @@ inline std::string MakeSocketFile(const std::string& path) {
     close(socketHandle); // the socket file stays
     return path;
 }
+
+/// For its lifetime, the calling thread meets file permissions as an ordinary user does: the
+/// super-user's rights to read any file and list any folder (CAP_DAC_OVERRIDE,
+/// CAP_DAC_READ_SEARCH) leave its effective set. Capabilities belong to a thread, and a thread
+/// started inside the scope inherits the reduced set, so a worker must be started inside it to be
+/// refused too. The permitted set stays, which is what lets the end of the scope take the rights
+/// back; a thread that outlives the scope simply keeps fewer rights. Where the thread never had
+/// these rights (any ordinary user), nothing changes.
+class TOrdinaryFileAccess {
+public:
+    TOrdinaryFileAccess() {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (syscall(SYS_capget, &header, Saved) != 0) {
+            Active = geteuid() != 0; // unknown rights: only an ordinary user is surely bound
+            return;
+        }
+        if ((Saved[Index].effective & Rights) == 0) {
+            Active = true;
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {Saved[0], Saved[1]};
+        reduced[Index].effective &= ~Rights;
+        Dropped = syscall(SYS_capset, &header, reduced) == 0;
+        Active = Dropped;
+    }
+    ~TOrdinaryFileAccess() {
+        if (!Dropped) {
+            return;
+        }
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (syscall(SYS_capset, &header, Saved) != 0) {
+            ADD_FAILURE() << "could not take back the file access rights";
+        }
+    }
+    // Restoring must happen on the thread that dropped: the object stays where it was made.
+    TOrdinaryFileAccess(const TOrdinaryFileAccess&) = delete;
+    TOrdinaryFileAccess& operator=(const TOrdinaryFileAccess&) = delete;
+
+    /// Whether file permissions bind the calling thread; false only when the rights would not go.
+    bool Holds() const { return Active; }
+
+private:
+    static_assert(CAP_TO_INDEX(CAP_DAC_OVERRIDE) == CAP_TO_INDEX(CAP_DAC_READ_SEARCH));
+    static constexpr int Index = CAP_TO_INDEX(CAP_DAC_OVERRIDE);
+    static constexpr __u32 Rights =
+        CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH);
+
+    __user_cap_data_struct Saved[2]{};
+    bool Dropped = false;
+    bool Active = false;
+};

@@ -86,8 +86,9 @@ TEST(FileStream, AWriteLockOfAnotherProgramRefusesTheOpenAReadLockDoesNot) {
 }
 
 TEST(FileStream, ANotReadableFileIsRefused) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the super-user";
+    const TOrdinaryFileAccess access;
+    if (!access.Holds()) {
+        GTEST_SKIP() << "the super-user's file access rights would not go";
     }
     TTempFolder folder;
     const auto path = folder.Write("secret", "data");

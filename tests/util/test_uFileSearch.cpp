@@ -1,5 +1,7 @@
 #include "uFileSearch.h"
 
+#include "../platform/TestFiles.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -136,14 +138,16 @@ TEST_F(FileSearchTest, MissingOrUnlistableFoldersContributeNothing) {
     EXPECT_TRUE(Search(Root + "/missing").empty());
     EXPECT_TRUE(Search(Root).empty()); // empty folder
 
+    const TOrdinaryFileAccess access;
+    if (!access.Holds()) {
+        GTEST_SKIP() << "the super-user's file access rights would not go";
+    }
     MakeFile("x");
     MakeFolder("closed");
     MakeFile("closed/secret");
     ASSERT_EQ(chmod((Root + "/closed").c_str(), 0), 0);
     const std::vector<std::string> found = Search(Root);
     chmod((Root + "/closed").c_str(), 0755);
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root lists every folder";
     EXPECT_EQ(found, std::vector<std::string>{Root + "/x"});
 }
 

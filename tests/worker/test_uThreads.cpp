@@ -276,7 +276,9 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
     const std::string oddName = Folder.Write("\xff\xfe line\nfeed\\", "odd");
     cases.push_back({oddName, "S P 0 100 100 H", "", "odd"});
 
-    if (geteuid() != 0) { // permissions do not bind the super-user
+    // The worker thread is started inside this scope, so it inherits the reduced rights.
+    const TOrdinaryFileAccess access;
+    if (access.Holds()) {
         const std::string secret = Folder.Write("secret", "data");
         chmod(secret.c_str(), 0);
         cases.push_back({secret, "S P E", openError(secret), ""});
@@ -314,6 +316,9 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
     EXPECT_EQ(Kinds(events).front(), weStarted);
     EXPECT_EQ(Kinds(events)[1], weWorking);
     EXPECT_EQ(Kinds(events).back(), weFinished);
+    if (!access.Holds()) {
+        GTEST_SKIP() << "the super-user's file access rights would not go: no unreadable file";
+    }
 }
 
 // The file changes size between two buffers: the worker is held inside the event of the first
