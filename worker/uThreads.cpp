@@ -87,8 +87,9 @@ bool TDigestorThread::SetWorking(bool working, const std::string& path) {
     }
     // A skip stops the file being read at the next buffer and is acknowledged here, naming that
     // file, which is still CurrentFile. A path taken just now was not being read when the user
-    // asked to skip "the current file", so it is hashed like any other.
-    if (SkipRequested.exchange(false)) {
+    // asked to skip "the current file", so it is hashed like any other. A request that reached
+    // an idle worker (Skip pressed as the last file ended) skipped nothing and names nothing.
+    if (SkipRequested.exchange(false) && !CurrentFile.empty()) {
         PostEventObject(weFileCancelled, std::make_unique<TStringObject>(CurrentFile));
     }
     if (Working) {

@@ -508,6 +508,20 @@ TEST_F(Worker, TerminationWhileIdleEndsTheBodyWithoutFinished) {
     EXPECT_EQ(Kinds(Collector.Events()), std::vector{weStarted});
 }
 
+// Skip pressed just as the worker went idle reaches a worker with no file: nothing is
+// acknowledged, and the next file is hashed in full.
+TEST_F(Worker, ASkipThatReachesAnIdleWorkerSkipsNothing) {
+    Run(CRC32AndMD5, {Folder.Write("A", "a")});
+    Thread->SkipFile();
+    Collector.Clear();
+    const std::string b = Folder.Write("B", "b");
+    Queue->Add(b);
+    ASSERT_TRUE(Collector.WaitFor(weFinished));
+    const auto events = Collector.Events();
+    EXPECT_EQ(Kinds(events), (std::vector{weWorking, weFileStarted, weFileProperties, weProgress,
+                                          weProgress, weProgress, weFileHashed, weFinished}));
+}
+
 TEST_F(Worker, WithoutAQueueTheThreadReportsAndEnds) {
     Thread = std::make_unique<TDigestorThread>();
     Thread->WindowHandle = Collector.Handle;
