@@ -15,6 +15,7 @@
 #include "uGuiFunctions.h"
 #include "uThreads.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -156,6 +157,8 @@ void TFormMain::SetupForm() {
         Anchors->Anchor(control, stretch);
     Anchors->Anchor(ui->StatusBar, akLeft | akRight | akBottom);
 
+    CondenseHashTypeCaptions();
+
     // The hint panels lie over the path field until the first path is added.
     ui->Panel_DragAndDrop->raise();
     ui->Panel_HoldControl->raise();
@@ -201,6 +204,25 @@ void TFormMain::SetupForm() {
 
     ui->EditFile->installEventFilter(this);
     ConnectActions();
+}
+
+void TFormMain::CondenseHashTypeCaptions() {
+    // The check boxes' column ends where the digest fields begin. Their 15-pixel font in a wide
+    // face (DejaVu Sans, the usual Linux default, is a fifth wider than the faces the layout was
+    // drawn with) runs "RMD160" into its field; the semi-condensed cut of the same face keeps
+    // the height and leaves a gap. A face that fits as it is stays untouched.
+    const QList<QCheckBox*> boxes = ui->ClientArea->findChildren<QCheckBox*>();
+    const bool tooWide = std::any_of(boxes.begin(), boxes.end(), [](QCheckBox* box) {
+        box->ensurePolished();
+        return box->sizeHint().width() > box->width();
+    });
+    if (!tooWide)
+        return;
+    for (QCheckBox* box : boxes) {
+        QFont font = box->font();
+        font.setStretch(QFont::SemiCondensed);
+        box->setFont(font);
+    }
 }
 
 void TFormMain::ConnectActions() {

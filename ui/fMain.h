@@ -172,6 +172,7 @@ protected:
 private:
     void SetupForm();
     void ConnectActions();
+    void CondenseHashTypeCaptions();
     void SetClientHeight(int height);
     bool IsInLog(const THashFilePtr& record) const;
     void EditFileKeyPress(int key);

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -43,6 +44,19 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
     EXPECT_EQ(Form->minimumHeight(), Form->height());
     EXPECT_EQ(Form->maximumHeight(), Form->height());
     EXPECT_EQ(Form->minimumWidth(), Form->width());
+}
+
+TEST_F(MainWindowTest, HashTypeCaptionsStayClearOfTheDigestFields) {
+    CreateWindows();
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        const THashRow& row = Form->HashRows[t];
+        EXPECT_EQ(QFontInfo(row.CheckBox->font()).pixelSize(), 15) << t;
+        EXPECT_EQ(row.CheckBox->x(), 24) << t;
+        EXPECT_EQ(row.Edit->x(), 104) << t;
+        // The caption ends inside the box, which ends where the digest field begins.
+        EXPECT_LE(row.CheckBox->x() + row.CheckBox->sizeHint().width(), row.Edit->x())
+            << row.CheckBox->text().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
@@ -242,13 +256,19 @@ TEST_F(MainWindowTest, EnterInThePathField) {
     for (const TCase& c : cases) {
         const int dialogs = static_cast<int>(Dialogs->Titles.size());
         const int messages = MessagesList()->count();
-        const std::size_t queued = FileQueue->Count() + (Form->Log ? Form->Log->Count() : 0);
+        const int logged = Form->Log->Count();
         edit->setText(c.Text);
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(Dialogs->Titles.size() - dialogs, c.OpensDialog ? 1 : 0) << c.Text.toStdString();
         EXPECT_EQ(edit->text(), c.Text); // the field keeps its text
-        const std::size_t queuedAfter = FileQueue->Count() + Form->Log->Count();
-        EXPECT_EQ(queuedAfter - queued, c.Queues ? 1u : 0u) << c.Text.toStdString();
+        // A queued path reaches the log once the worker takes it; the worker may hold it in
+        // between, in neither the queue nor the log, so the test waits for the log.
+        if (c.Queues) {
+            EXPECT_TRUE(WaitFor([&] { return Form->Log->Count() == logged + 1; }));
+        } else {
+            EXPECT_EQ(FileQueue->Count(), 0u) << c.Text.toStdString();
+            EXPECT_EQ(Form->Log->Count(), logged) << c.Text.toStdString();
+        }
         if (!c.OpensDialog && !c.Queues) {
             ASSERT_EQ(MessagesList()->count(), messages + 2);
             EXPECT_TRUE(MessagesList()->item(messages)->text().endsWith("File not found"));
