@@ -508,18 +508,17 @@ TEST_F(Worker, TerminationWhileIdleEndsTheBodyWithoutFinished) {
     EXPECT_EQ(Kinds(Collector.Events()), std::vector{weStarted});
 }
 
-// Skip pressed just as the worker went idle reaches a worker with no file: nothing is
-// acknowledged, and the next file is hashed in full.
+// Skip pressed while the worker has no file (Skip pressed just as the last file ended reaches
+// it the same way): nothing is acknowledged, and the next file is hashed in full.
 TEST_F(Worker, ASkipThatReachesAnIdleWorkerSkipsNothing) {
-    Run(CRC32AndMD5, {Folder.Write("A", "a")});
+    Start(CRC32AndMD5);
+    ASSERT_TRUE(Collector.WaitFor(weStarted));
     Thread->SkipFile();
-    Collector.Clear();
-    const std::string b = Folder.Write("B", "b");
-    Queue->Add(b);
+    Queue->Add(Folder.Write("B", "b"));
     ASSERT_TRUE(Collector.WaitFor(weFinished));
-    const auto events = Collector.Events();
-    EXPECT_EQ(Kinds(events), (std::vector{weWorking, weFileStarted, weFileProperties, weProgress,
-                                          weProgress, weProgress, weFileHashed, weFinished}));
+    EXPECT_EQ(Kinds(Collector.Events()),
+              (std::vector{weStarted, weWorking, weFileStarted, weFileProperties, weProgress,
+                           weProgress, weProgress, weFileHashed, weFinished}));
 }
 
 TEST_F(Worker, WithoutAQueueTheThreadReportsAndEnds) {
