@@ -279,7 +279,9 @@ TEST_F(MainWindowTest, EnterInThePathField) {
     EXPECT_EQ(Dialogs->Filters, (QStringList{"All files (*)", "Executables (*.exe *.dll)"}));
     ASSERT_TRUE(WaitForStatus("Finished"));
 
-    // Escape while the worker is idle does nothing.
+    // Escape while the worker is idle does nothing. Skip follows the worker's state when the
+    // event loop next goes idle, as it does before any key of the user's can arrive.
+    ASSERT_TRUE(WaitFor([&] { return !Action("ActionSkip")->isEnabled(); }));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_FALSE(Form->Worker->SkipRequested);
 }
