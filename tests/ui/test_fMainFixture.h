@@ -183,11 +183,16 @@ protected:
         });
     }
     /// Waits until the worker is hashing `path`.
+    /// Waits until `path` is being read: a first buffer of it is hashed (a bar between 0 and 100,
+    /// not a previous file's), so the worker has taken the file's hash types already, which it
+    /// does only after announcing the file.
     bool WaitUntilHashing(const std::string& path) {
         return WaitFor([&] {
             return Form->Log && Form->Log->Count() > 0 &&
                    Form->Log->Items(Form->Log->Count() - 1)->FileName == path &&
                    Panel(5) == "Working..." && Form->Worker->Working &&
+                   Control<QProgressBar>("ProgressBar")->value() > 0 &&
+                   Control<QProgressBar>("ProgressBar")->value() < 100 &&
                    Form->findChild<QAction*>("ActionCancel")->isEnabled();
         });
     }
