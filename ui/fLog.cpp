@@ -2,6 +2,8 @@
 
 #include "ui_fLog.h"
 
+#include "Clipboard.h"
+#include "GuardedConnect.h"
 #include "Resources.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
@@ -164,10 +166,10 @@ TFormLog::TFormLog(QWidget* parent)
     view->setColumnWidth(TLogModel::lcFile, FileColumnWidth);
     view->setColumnWidth(TLogModel::lcSize, SizeColumnWidth);
 
-    connect(ui->TB_SaveToFile, &QToolButton::clicked, this, &TFormLog::TB_SaveToFileClick);
-    connect(ui->TB_CopyToClipboard, &QToolButton::clicked, this,
-            &TFormLog::TB_CopyToClipboardClick);
-    connect(ui->TB_ClearLog, &QToolButton::clicked, this, &TFormLog::TB_ClearLogClick);
+    GuardedConnect(ui->TB_SaveToFile, &QToolButton::clicked, this, &TFormLog::TB_SaveToFileClick);
+    GuardedConnect(ui->TB_CopyToClipboard, &QToolButton::clicked, this,
+                   &TFormLog::TB_CopyToClipboardClick);
+    GuardedConnect(ui->TB_ClearLog, &QToolButton::clicked, this, &TFormLog::TB_ClearLogClick);
 
     FormCreate();
 }
@@ -289,7 +291,7 @@ void TFormLog::TB_SaveToFileClick() {
 }
 
 void TFormLog::TB_CopyToClipboardClick() {
-    QGuiApplication::clipboard()->setText(ToDisplayText(GetLogText()));
+    Clipboard().SetText(ToDisplayText(GetLogText()));
 }
 
 void TFormLog::TB_ClearLogClick() {

@@ -4,8 +4,11 @@
 #include "ActionUpdates.h"
 #include "Anchors.h"
 #include "Application.h"
+#include "Clipboard.h"
+#include "Clock.h"
 #include "DropFiles.h"
 #include "FileDialogs.h"
+#include "GuardedConnect.h"
 #include "Resources.h"
 #include "StatusBar.h"
 #include "WindowMessages.h"
@@ -124,7 +127,7 @@ TFormMain::TFormMain(std::string settingsFile, QWidget* parent)
     ui->setupUi(this);
     Messages = std::make_unique<TWindowMessages>([this](const TMessage& message) {
         if (message.Message == WM_AFTER_SHOW)
-            WMAfterShow();
+            Guarded([this] { WMAfterShow(); });
     });
     HashRun = std::make_unique<THashRun>(FileQueue);
     SetupForm();
@@ -216,7 +219,7 @@ void TFormMain::SetupForm() {
     TimerSpeed = new QTimer(this);
     TimerSpeed->setObjectName("TimerSpeed");
     TimerSpeed->setInterval(1000);
-    connect(TimerSpeed, &QTimer::timeout, this, &TFormMain::TimerSpeedTimer);
+    GuardedConnect(TimerSpeed, &QTimer::timeout, this, &TFormMain::TimerSpeedTimer);
 
     ui->EditFile->installEventFilter(this);
     ConnectActions();
@@ -257,20 +260,24 @@ void TFormMain::CondenseHashTypeCaptions() {
 
 void TFormMain::ConnectActions() {
     Ui::TFormMain& f = *ui;
-    connect(f.ActionAddFiles, &QAction::triggered, this, &TFormMain::ActionAddFilesExecute);
-    connect(f.ActionAddFolder, &QAction::triggered, this, &TFormMain::ActionAddFolderExecute);
-    connect(f.ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
-    connect(f.ActionViewLog, &QAction::triggered, this, &TFormMain::ActionViewLogExecute);
-    connect(f.ActionClearLog, &QAction::triggered, this, &TFormMain::ActionClearLogExecute);
-    connect(f.ActionToggleMessages, &QAction::triggered, this,
-            &TFormMain::ActionToggleMessagesExecute);
-    connect(f.ActionCopyMessages, &QAction::triggered, this, &TFormMain::ActionCopyMessagesExecute);
-    connect(f.ActionClearMessages, &QAction::triggered, this,
-            &TFormMain::ActionClearMessagesExecute);
-    connect(f.ActionSkip, &QAction::triggered, this, &TFormMain::ActionSkipExecute);
-    connect(f.ActionCancel, &QAction::triggered, this, &TFormMain::ActionCancelExecute);
-    connect(f.ActionSelectAll, &QAction::triggered, this, &TFormMain::ActionSelectAllExecute);
-    connect(f.ActionSelectNone, &QAction::triggered, this, &TFormMain::ActionSelectNoneExecute);
+    GuardedConnect(f.ActionAddFiles, &QAction::triggered, this, &TFormMain::ActionAddFilesExecute);
+    GuardedConnect(f.ActionAddFolder, &QAction::triggered, this,
+                   &TFormMain::ActionAddFolderExecute);
+    GuardedConnect(f.ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
+    GuardedConnect(f.ActionViewLog, &QAction::triggered, this, &TFormMain::ActionViewLogExecute);
+    GuardedConnect(f.ActionClearLog, &QAction::triggered, this, &TFormMain::ActionClearLogExecute);
+    GuardedConnect(f.ActionToggleMessages, &QAction::triggered, this,
+                   &TFormMain::ActionToggleMessagesExecute);
+    GuardedConnect(f.ActionCopyMessages, &QAction::triggered, this,
+                   &TFormMain::ActionCopyMessagesExecute);
+    GuardedConnect(f.ActionClearMessages, &QAction::triggered, this,
+                   &TFormMain::ActionClearMessagesExecute);
+    GuardedConnect(f.ActionSkip, &QAction::triggered, this, &TFormMain::ActionSkipExecute);
+    GuardedConnect(f.ActionCancel, &QAction::triggered, this, &TFormMain::ActionCancelExecute);
+    GuardedConnect(f.ActionSelectAll, &QAction::triggered, this,
+                   &TFormMain::ActionSelectAllExecute);
+    GuardedConnect(f.ActionSelectNone, &QAction::triggered, this,
+                   &TFormMain::ActionSelectNoneExecute);
 
     // The hash text, save-log, compare and about windows, the digest field buttons, the export,
     // the upper-case option, the comparison options and the Help entries are handled by the
@@ -297,7 +304,7 @@ void TFormMain::ConnectActions() {
 void TFormMain::FormCreate() {
     LockWindowSize();
     BuildHashRows();
-    LastSpeedTime = std::chrono::system_clock::now();
+    LastSpeedTime = Clock().Steady();
     LastSpeedBytes = 0;
     TimerSpeed->start();
     LoadWindowSettings();
@@ -332,13 +339,14 @@ void TFormMain::BuildHashRows() {
 
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const THashRow& row = HashRows[t];
-        connect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
+        GuardedConnect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
         connect(row.CheckBox, &QWidget::customContextMenuRequested, this,
                 [this, box = row.CheckBox](const QPoint& pos) {
                     PopupMenu_HashTypes->popup(box->mapToGlobal(pos));
                 });
-        connect(row.SelectButton, &QToolButton::clicked, this,
-                [this, button = row.SelectButton] { HandleHashSelectClick(button); });
+        GuardedConnect(
+            row.SelectButton, &QToolButton::clicked, this,
+            [button = row.SelectButton](TFormMain* form) { form->HandleHashSelectClick(button); });
         // The digest fields stretch with the window; the buttons keep to its right edge.
         Anchors->Anchor(row.Edit, akLeft | akTop | akRight);
         Anchors->Anchor(row.CopyButton, akTop | akRight);
@@ -562,12 +570,12 @@ void TFormMain::dropEvent(QDropEvent* event) {
     if (!HasDroppedFiles(event->mimeData()))
         return;
     event->acceptProposedAction();
-    FormDropFiles(DroppedFiles(event->mimeData()));
+    Guarded([&] { FormDropFiles(DroppedFiles(event->mimeData())); });
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->EditFile && event->type() == QEvent::KeyPress)
-        EditFileKeyPress(static_cast<QKeyEvent*>(event)->key());
+        Guarded([&] { EditFileKeyPress(static_cast<QKeyEvent*>(event)->key()); });
     // The path field edits as usual: no key is swallowed.
     return QMainWindow::eventFilter(watched, event);
 }
@@ -811,7 +819,12 @@ void TFormMain::AddMessage(TMessageKind kind, const QString& text) {
     else if (kind == mkError)
         ++ErrorCount;
     const QString line =
-        "[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + "] " + text;
+        "[" +
+        QDateTime::fromMSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock().Now().time_since_epoch())
+                .count())
+            .toString(QStringLiteral("HH:mm:ss")) +
+        "] " + text;
     auto* item = new QListWidgetItem(line);
     item->setData(MessageKindRole, static_cast<int>(kind));
     ui->ListBox_Messages->addItem(item);
@@ -872,7 +885,7 @@ void TFormMain::ActionCopyMessagesExecute() {
     QString text;
     for (int i = 0; i < ui->ListBox_Messages->count(); ++i)
         text += ui->ListBox_Messages->item(i)->text() + "\r\n";
-    QGuiApplication::clipboard()->setText(text);
+    Clipboard().SetText(text);
 }
 
 void TFormMain::ActionClearMessagesExecute() {
@@ -978,7 +991,7 @@ void TFormMain::StatusBarMouseMove(int x, int y) {
 void TFormMain::TimerSpeedTimer() {
     if (HashRun->Worker() == nullptr)
         return;
-    const auto now = std::chrono::system_clock::now();
+    const auto now = Clock().Steady();
     const std::int64_t totalBytes = HashRun->TotalBytes();
     const double elapsed = std::abs(std::chrono::duration<double>(now - LastSpeedTime).count());
     const double speed =

@@ -228,7 +228,7 @@ private:
     int ErrorCount = 0;
     int MessageSeverity = 0;
 
-    std::chrono::system_clock::time_point LastSpeedTime;
+    std::chrono::steady_clock::time_point LastSpeedTime;
     std::int64_t LastSpeedBytes = 0;
 
     TAnchorLayout* Anchors = nullptr;

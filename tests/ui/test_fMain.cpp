@@ -186,9 +186,7 @@ TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
 
     const QStringList lines = MessageLines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(
-        QRegularExpression(R"(^\[\d\d:\d\d:\d\d\] File not found$)").match(lines[0]).hasMatch())
-        << lines[0].toStdString();
+    EXPECT_EQ(lines[0], "[14:05:09] File not found");
     EXPECT_EQ(lines[1], QString::fromStdString(missing));
     EXPECT_EQ(FormLog->RowCount(), 7);
 }
@@ -350,7 +348,7 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     // Copy: every line with CR LF, time stamps included.
     Action("ActionCopyMessages")->trigger();
     const QStringList lines = MessageLines();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join("\r\n") + "\r\n");
+    EXPECT_EQ(Copied->Text(), lines.join("\r\n") + "\r\n");
 
     // Hiding keeps lines and severity; a new line shows the list again.
     Action("ActionToggleMessages")->trigger();
@@ -368,7 +366,7 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     EXPECT_EQ(Form->GetMessageSeverity(), 0);
     EXPECT_EQ(Panel(5), "Messages cleared");
     Action("ActionCopyMessages")->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+    EXPECT_EQ(Copied->Text(), "");
     Form->AddMessage(mkWarning, "again");
     EXPECT_EQ(Form->GetMessageSeverity(), 2);
 }
@@ -446,6 +444,25 @@ TEST_F(MainWindowTest, StatusBarPanelsClicksAndCursor) {
         EXPECT_EQ(cursorAt(x), Qt::PointingHandCursor) << x;
     for (int x : {130, 229, 250, 329, 340, bar->width() - 1})
         EXPECT_EQ(cursorAt(x), Qt::ArrowCursor) << x;
+}
+
+// An error inside an action ends that action only: the user sees it once, in an error box, and
+// the window goes on working.
+TEST_F(MainWindowTest, AFailingActionShowsOneErrorBoxAndTheWindowWorksOn) {
+    CreateWindows();
+    TRecordedMessageBoxes boxes;
+    Dialogs->Fail = true;
+    Action("ActionAddFiles")->trigger();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Type, mtError);
+    EXPECT_EQ(boxes.Shown[0].Text, "The dialog failed");
+
+    Dialogs->Fail = false;
+    Dialogs->Confirm = true;
+    Dialogs->NextFiles = {MakeFile("after")};
+    Action("ActionAddFiles")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return FormLog->RowCount() == 1 && Digest(htMD5) != ""; }));
+    EXPECT_EQ(boxes.Shown.size(), 1u);
 }
 
 } // namespace

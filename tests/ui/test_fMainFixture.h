@@ -5,7 +5,11 @@
 // the event loop (never by sleeping).
 
 #include "ActionUpdates.h"
+#include "Clipboard.h"
+#include "Clock.h"
+#include "Exception.h"
 #include "FileDialogs.h"
+#include "MessageBox.h"
 #include "StatusBar.h"
 #include "Thread.h"
 #include "fLog.h"
@@ -30,6 +34,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -43,6 +48,8 @@ public:
                    std::vector<std::string>& paths) override {
         Titles.push_back(title);
         Filters = filters;
+        if (Fail)
+            throw Exception("The dialog failed");
         paths = NextFiles;
         return Confirm;
     }
@@ -54,8 +61,26 @@ public:
 
     std::vector<std::string> NextFiles;
     bool Confirm = false;
+    /// The next file dialog throws, as a failing action would.
+    bool Fail = false;
     QStringList Titles;
     QStringList Filters;
+};
+
+/// A wall clock that stands at 14:05:09 local time on 2013-07-21; the steady clock runs.
+class TFixedClock : public TClock {
+public:
+    std::chrono::system_clock::time_point Now() const override {
+        std::tm fields{};
+        fields.tm_year = 2013 - 1900;
+        fields.tm_mon = 6;
+        fields.tm_mday = 21;
+        fields.tm_hour = 14;
+        fields.tm_min = 5;
+        fields.tm_sec = 9;
+        fields.tm_isdst = -1;
+        return std::chrono::system_clock::from_time_t(std::mktime(&fields));
+    }
 };
 
 /// Runs the event loop until `done` holds or `timeoutMs` passes; the loop blocks between events,
@@ -83,11 +108,17 @@ protected:
         auto dialogs = std::make_unique<TRecordedFileDialogs>();
         Dialogs = dialogs.get();
         SetFileDialogs(std::move(dialogs));
+        auto clipboard = std::make_unique<TRecordedClipboard>();
+        Copied = clipboard.get();
+        SetClipboard(std::move(clipboard));
+        SetClock(std::make_unique<TFixedClock>());
     }
 
     void TearDown() override {
         Windows.reset();
         SetFileDialogs(nullptr);
+        SetClipboard(nullptr);
+        SetClock(nullptr);
         FileQueue->Clear();
         // The workers of this test end before the next test or the program's end.
         EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
@@ -207,6 +238,7 @@ protected:
     std::string Folder;
     std::string SettingsFile;
     TRecordedFileDialogs* Dialogs = nullptr;
+    TRecordedClipboard* Copied = nullptr;
     std::unique_ptr<TWindows> Windows;
     TFormMain* Form = nullptr;   // of Windows
     TFormLog* FormLog = nullptr; // of Windows
