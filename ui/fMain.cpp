@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "DropFiles.h"
 #include "FileDialogs.h"
+#include "MessageBox.h"
 #include "Resources.h"
 #include "StatusBar.h"
 #include "WindowMessages.h"
@@ -342,7 +343,14 @@ void TFormMain::LoadWindowSettings() {
 
 void TFormMain::SaveWindowSettings() {
     Config.HashTypes = GetTickedHashTypes();
-    Config.TrySave(SettingsFile);
+    std::string failure;
+    // The window closes in any case; the user learns, once, that the choices were not kept.
+    if (!Config.TrySave(SettingsFile, &failure) && !SettingsSaveFailureShown) {
+        SettingsSaveFailureShown = true;
+        MessageDlg(this, mtWarning,
+                   ToDisplayText("The settings could not be saved to \"" + SettingsFile +
+                                 "\": " + failure + "."));
+    }
 }
 
 void TFormMain::StartWorker() {

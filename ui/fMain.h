@@ -179,6 +179,7 @@ private:
 
     std::unique_ptr<Ui::TFormMain> ui;
     const std::string SettingsFile;
+    bool SettingsSaveFailureShown = false;
     std::unique_ptr<TWindowMessages> Messages;
     TAnchorLayout* Anchors = nullptr;
     QMenu* PopupMenu_HashTypes = nullptr;
