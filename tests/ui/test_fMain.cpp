@@ -229,8 +229,11 @@ TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
 TEST_F(MainWindowTest, CountsPanelShowsWaitingFilesRightAfterADrop) {
     const std::string big = MakeBigFile();
     QByteArray uris;
-    for (int i = 0; i < 25; ++i)
-        uris += FileUri(MakeFile("f" + std::to_string(i))) + "\r\n";
+    for (int i = 0; i < 25; ++i) {
+        std::string name = "f"; // appended, not "f" + ...: GCC 12 -O3 warns falsely (-Wrestrict)
+        name += std::to_string(i);
+        uris += FileUri(MakeFile(name)) + "\r\n";
+    }
     CreateWindows();
     Drop(FileUri(big));
     ASSERT_TRUE(WaitUntilHashing(big));
