@@ -1,10 +1,13 @@
 #include "Application.h"
+#include "BuildSettings.h"
 #include "Thread.h"
 #include "fMain.h"
+#include "uCommandLine.h"
 #include "uConfig.h"
 #include "uWindows.h"
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +15,23 @@
 int main(int argc, char** argv) {
     // The arguments are taken as the bytes the system passed: a file name that is not UTF-8 must
     // reach the file queue unchanged, which a detour through QString would not guarantee.
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const TCommandLine commandLine =
+        ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // --help, --version and errors are answered before any window or display is touched.
+    if (const auto exitCode =
+            AnswerCommandLine(commandLine, ProgramVersionText(), std::cout, std::cerr)) {
+        return *exitCode;
+    }
 
-    TApplication application(argc, argv);
+    // The toolkit sees no argument: every argument is ours, and a path that happens to look like
+    // one of its options (-style, -platform) must not change the program. Its settings come from
+    // the environment (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE).
+    int toolkitArgc = 1;
+    TApplication application(toolkitArgc, argv);
     TApplication::setApplicationName("Digestor");
     TApplication::setApplicationDisplayName("Digestor");
+    // Lets the desktop match the window with the installed desktop entry and its icon.
+    TApplication::setDesktopFileName(DIGESTOR_APP_ID);
     // Closing the main window ends the program even while another window is open.
     TApplication::setQuitOnLastWindowClosed(false);
 
@@ -24,9 +39,11 @@ int main(int argc, char** argv) {
     {
         TWindows windows(SettingsFilePath());
         TFormMain& formMain = windows.Main();
-        formMain.SetCommandLine(std::move(arguments));
+        formMain.SetCommandLine(commandLine.Paths);
         QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        // Logging out and SIGTERM end the program as closing the window does, settings included.
+        CloseOnTermination(&formMain);
 
         formMain.show();
         result = TApplication::exec();

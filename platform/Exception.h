@@ -8,11 +8,16 @@
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
+    Exception(std::string message, std::string reason)
+        : Message(std::move(message)), Reason(std::move(reason)) {}
     const char* what() const noexcept override { return Message.c_str(); }
     /// Name of the concrete exception class, as shown to the user.
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
     std::string Message;
+    /// The system's reason for the failure ("Permission denied"), or empty: lets a caller that
+    /// words its own message still say why.
+    std::string Reason;
 };
 
 /// Declares an exception class derived from `base` whose ClassName() is its own name.

@@ -9,6 +9,7 @@
 #include "DropFiles.h"
 #include "FileDialogs.h"
 #include "GuardedConnect.h"
+#include "MessageBox.h"
 #include "Resources.h"
 #include "StatusBar.h"
 #include "WindowMessages.h"
@@ -380,7 +381,14 @@ void TFormMain::LoadWindowSettings() {
 
 void TFormMain::SaveWindowSettings() {
     Config.HashTypes = GetTickedHashTypes();
-    Config.TrySave(SettingsFile);
+    std::string failure;
+    // The window closes in any case; the user learns, once, that the choices were not kept.
+    if (!Config.TrySave(SettingsFile, &failure) && !SettingsSaveFailureShown) {
+        SettingsSaveFailureShown = true;
+        MessageDlg(this, mtWarning,
+                   ToDisplayText("The settings could not be saved to \"" + SettingsFile +
+                                 "\": " + failure + "."));
+    }
 }
 
 void TFormMain::StartWorker() {

@@ -214,6 +214,7 @@ private:
 
     std::unique_ptr<Ui::TFormMain> ui;
     const std::string SettingsFile;
+    bool SettingsSaveFailureShown = false;
     std::unique_ptr<TWindowMessages> Messages;
     std::unique_ptr<THashRun> HashRun;
     std::array<THashRow, HashTypeCount> HashRows{};

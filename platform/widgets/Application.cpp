@@ -2,6 +2,9 @@
 
 #include "Exception.h"
 #include "MessageBox.h"
+#include "Termination.h"
+
+#include <QWidget>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     SetErrorHandler(&TApplication::ShowException);
@@ -23,4 +26,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ShowException(const std::exception& error) {
     MessageDlg(activeWindow(), mtError, QString::fromUtf8(error.what()));
+}
+
+void CloseOnTermination(QWidget* window) {
+    auto* notifier = new TTerminationNotifier(window);
+    QObject::connect(notifier, &TTerminationNotifier::Requested, window, &QWidget::close);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window,
+                     [window] { window->close(); });
 }

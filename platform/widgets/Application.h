@@ -18,3 +18,10 @@ public:
     /// Shows `error` to the user; the general error handler of the program.
     static void ShowException(const std::exception& error);
 };
+
+class QWidget;
+
+/// Closes `window`, through its normal close path, when the desktop session ends (logout) or the
+/// system asks the program to end (SIGTERM, SIGHUP, SIGINT). The watch lives as long as the
+/// window; one window at a time may have it.
+void CloseOnTermination(QWidget* window);

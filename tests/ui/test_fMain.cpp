@@ -2,6 +2,7 @@
 // in every way, the messages list and the status bar.
 #include "test_fMainFixture.h"
 
+#include "Application.h"
 #include "DropFiles.h"
 #include "MessageBox.h"
 
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -98,10 +101,40 @@ TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
     close(fd);
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Type, mtError);
+    // It says why, and what happens instead.
+    EXPECT_TRUE(boxes.Shown[0].Text.contains("another program holds it open for writing"))
+        << boxes.Shown[0].Text.toStdString();
+    EXPECT_TRUE(boxes.Shown[0].Text.endsWith("The default settings are used."));
     EXPECT_EQ(Form->GetTickedHashTypes(), AllHashTypes());
     ASSERT_NE(Form->Run().Worker(), nullptr);
     Form->AddPaths({MakeFile("f")});
     EXPECT_TRUE(WaitForStatus("Finished"));
+}
+
+TEST_F(MainWindowTest, FailedSaveIsReportedOnceWithItsReason) {
+    // A plain file where the settings folder should be: no user, root included, can save there.
+    MakeFile("plain-file");
+    SettingsFile = Folder + "/plain-file/digestor/Settings.ini";
+    TRecordedMessageBoxes boxes;
+    CreateWindows();
+    for (int closing = 0; closing < 2; ++closing) {
+        EXPECT_TRUE(Form->close());
+        Form->show();
+    }
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Type, mtWarning);
+    EXPECT_EQ(boxes.Shown[0].Text.toStdString(),
+              "The settings could not be saved to \"" + SettingsFile + "\": Not a directory.");
+}
+
+TEST_F(MainWindowTest, TerminationClosesTheWindowAndSavesTheSettings) {
+    CreateWindows();
+    CloseOnTermination(Form.get());
+    QSignalSpy closed(Form.get(), &TFormMain::Closed);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(WaitFor([&] { return closed.count() == 1; }));
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(SettingsFile));
 }
 
 TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
@@ -194,8 +227,11 @@ TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
 TEST_F(MainWindowTest, CountsPanelShowsWaitingFilesRightAfterADrop) {
     const std::string big = MakeBigFile();
     QByteArray uris;
-    for (int i = 0; i < 25; ++i)
-        uris += FileUri(MakeFile("f" + std::to_string(i))) + "\r\n";
+    for (int i = 0; i < 25; ++i) {
+        std::string name = "f"; // appended, not "f" + ...: GCC 12 -O3 warns falsely (-Wrestrict)
+        name += std::to_string(i);
+        uris += FileUri(MakeFile(name)) + "\r\n";
+    }
     CreateWindows();
     Drop(FileUri(big));
     ASSERT_TRUE(WaitUntilHashing(big));
