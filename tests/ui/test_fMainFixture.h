@@ -219,8 +219,14 @@ protected:
         ASSERT_EQ(QGuiApplication::keyboardModifiers(), modifiers);
     }
 
+    /// Waits for the status text; "Finished" only counts once the worker has nothing left: an idle
+    /// worker starts as soon as a path is queued, so a batch may finish while a drop still adds
+    /// paths, and the next one starts.
     bool WaitForStatus(const QString& text) {
-        return WaitFor([&] { return Panel(5) == text; });
+        return WaitFor([&] {
+            return Panel(5) == text &&
+                   (text != "Finished" || (!Form->IsShowingWork() && FileQueue->Count() == 0));
+        });
     }
     /// Waits until the worker has finished every queued file.
     bool WaitUntilIdle() {
