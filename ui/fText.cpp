@@ -14,21 +14,28 @@ namespace {
 
 constexpr QSize DesignClientSize(485, 248);
 
-} // namespace
-
+/// The text of a plain text field as the user sees it, in UTF-8, every line break as CR LF, no
+/// break after the last line unless one was typed.
 std::string MemoLinesToText(const QString& rawText) {
-    QString text;
-    text.reserve(rawText.size() + rawText.size() / 16);
-    for (const QChar c : rawText) {
-        // A text document ends each paragraph with U+2029 and a soft line break (Shift+Enter)
-        // with U+2028; both show as a line break, so both are hashed as one.
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n')
-            text += QStringLiteral("\r\n");
-        else
-            text += c;
+    // A text document ends each paragraph with U+2029 and a soft line break (Shift+Enter) with
+    // U+2028; both show as a line break, so both are hashed as one. They are replaced in the
+    // UTF-8 bytes, in one pass: a pasted log file has a hundred thousand of them.
+    const std::string utf8 = rawText.toStdString();
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\xE2' && i + 2 < utf8.size() && utf8[i + 1] == '\x80' &&
+            (utf8[i + 2] == '\xA8' || utf8[i + 2] == '\xA9')) {
+            text += "\r\n";
+            i += 2;
+        } else {
+            text += utf8[i];
+        }
     }
-    return text.toStdString();
+    return text;
 }
+
+} // namespace
 
 TFormText::TFormText(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormText>()) {

@@ -18,10 +18,6 @@ namespace Ui {
 class TFormText;
 }
 
-/// The text of a plain text field as the bytes a user sees: UTF-8, every line break as CR LF
-/// (the field holds paragraph or line separators), no break after the last line unless typed.
-std::string MemoLinesToText(const QString& rawText);
-
 /// The hash text window; created once, then only shown and hidden, so the text and the
 /// encoding stay while the program runs.
 class TFormText : public QWidget {
