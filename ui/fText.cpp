@@ -51,6 +51,10 @@ TFormText::TFormText(QWidget* parent)
     for (QRadioButton* button : {ui->RB_EncodingUTF8, ui->RB_EncodingUnicode, ui->RB_EncodingANSI})
         GuardedConnect(button, &QRadioButton::toggled, this, &TFormText::HandleEncodingChange);
 
+    // The window opens with the caret in the text, ready for typing or pasting.
+    setTabOrder(ui->MemoText, ui->BitBtnHash);
+    ui->MemoText->setFocus();
+
     // The window sees the keys before its controls do.
     for (QWidget* control : findChildren<QWidget*>())
         control->installEventFilter(this);
