@@ -153,6 +153,7 @@ TEST_F(TextWindowTest, ChangingTheEncodingHashesAgainOnlyWhileTheWindowIsVisible
     ASSERT_TRUE(Action("ActionTextHash")->isEnabled());
     Action("ActionTextHash")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Text));
+    EXPECT_EQ(Text->focusWidget(), Memo);
     EncodingButton(teANSI)->setChecked(true);
     ExpectDigestsOf("abc", "ANSI");
     EncodingButton(teUTF16)->setChecked(true);
