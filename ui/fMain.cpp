@@ -8,12 +8,15 @@
 #include "Clock.h"
 #include "DropFiles.h"
 #include "FileDialogs.h"
+#include "Forms.h"
 #include "GuardedConnect.h"
 #include "MessageBox.h"
 #include "Resources.h"
 #include "StatusBar.h"
 #include "WindowMessages.h"
+#include "fCompare.h"
 #include "fLog.h"
+#include "fText.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
@@ -143,6 +146,14 @@ void TFormMain::SetFormLog(TFormLog* formLog) {
     FormLog = formLog;
 }
 
+void TFormMain::SetFormText(TFormText* formText) {
+    FormText = formText;
+}
+
+void TFormMain::SetFormCompare(TFormCompare* formCompare) {
+    FormCompare = formCompare;
+}
+
 void TFormMain::SetCommandLine(std::vector<std::string> arguments) {
     CommandLine = std::move(arguments);
 }
@@ -264,6 +275,7 @@ void TFormMain::ConnectActions() {
     GuardedConnect(f.ActionAddFiles, &QAction::triggered, this, &TFormMain::ActionAddFilesExecute);
     GuardedConnect(f.ActionAddFolder, &QAction::triggered, this,
                    &TFormMain::ActionAddFolderExecute);
+    GuardedConnect(f.ActionTextHash, &QAction::triggered, this, &TFormMain::ActionTextHashExecute);
     GuardedConnect(f.ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
     GuardedConnect(f.ActionViewLog, &QAction::triggered, this, &TFormMain::ActionViewLogExecute);
     GuardedConnect(f.ActionClearLog, &QAction::triggered, this, &TFormMain::ActionClearLogExecute);
@@ -280,14 +292,13 @@ void TFormMain::ConnectActions() {
     GuardedConnect(f.ActionSelectNone, &QAction::triggered, this,
                    &TFormMain::ActionSelectNoneExecute);
 
-    // The hash text, save-log, compare and about windows, the digest field buttons, the export,
+    // The save-log, compare files and about windows, the copy buttons, the export,
     // the upper-case option, the comparison options and the Help entries are handled by the
     // windows and units that implement them; until they are wired here, their actions are off so
     // that nothing pretends to work.
-    for (QAction* action :
-         {f.ActionTextHash, f.ActionSaveLog, f.ActionUpperCaseHash, f.ActionCompareToNextFile,
-          f.ActionCompareNextTwoFiles, f.ActionExportToClipboard, f.ActionHelp, f.ActionForum,
-          f.ActionHistory, f.ActionCopyrights, f.ActionAbout})
+    for (QAction* action : {f.ActionSaveLog, f.ActionUpperCaseHash, f.ActionCompareToNextFile,
+                            f.ActionCompareNextTwoFiles, f.ActionExportToClipboard, f.ActionHelp,
+                            f.ActionForum, f.ActionHistory, f.ActionCopyrights, f.ActionAbout})
         action->setEnabled(false);
 
     // Skip and Cancel follow the worker's state whenever the application becomes idle.
@@ -348,14 +359,16 @@ void TFormMain::BuildHashRows() {
         GuardedConnect(
             row.SelectButton, &QToolButton::clicked, this,
             [button = row.SelectButton](TFormMain* form) { form->HandleHashSelectClick(button); });
+        GuardedConnect(row.CompareButton, &QToolButton::clicked, this,
+                       [button = row.CompareButton](TFormMain* form) {
+                           form->HandleHashCompareClick(button);
+                       });
         // The digest fields stretch with the window; the buttons keep to its right edge.
         Anchors->Anchor(row.Edit, akLeft | akTop | akRight);
         Anchors->Anchor(row.CopyButton, akTop | akRight);
         Anchors->Anchor(row.CompareButton, akTop | akRight);
-        // The copy and compare buttons belong to the digest field actions and the compare
-        // window, which connect them.
+        // The copy buttons belong to the digest field actions, which connect them.
         row.CopyButton->setEnabled(false);
-        row.CompareButton->setEnabled(false);
     }
 }
 
@@ -485,6 +498,17 @@ void TFormMain::HandleHashTypeChange() {
 void TFormMain::HandleHashSelectClick(QObject* sender) {
     for (int t = FirstHashType; t <= LastHashType; ++t)
         HashRows[t].CheckBox->setChecked(HashRows[t].SelectButton == sender);
+}
+
+void TFormMain::HandleHashCompareClick(QObject* sender) {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (HashRows[t].CompareButton != sender)
+            continue;
+        // The digest as the field shows it: in the chosen case, empty when not computed.
+        if (FormCompare)
+            FormCompare->CompareWith(HashRows[t].Edit->text());
+        return;
+    }
 }
 
 void TFormMain::ActionSelectAllExecute() {
@@ -786,6 +810,19 @@ void TFormMain::ShowHashesNow(const THashList& hashes) {
                  QString::fromStdString(ApplyHashCase(hashes.GetHash(static_cast<THashType>(t)))));
 }
 
+void TFormMain::HashTextBytes(const std::string& bytes) {
+    ClearFileDisplay();
+    // A list of its own: the worker's may be in the middle of a file.
+    TDigestorList digestors;
+    digestors.Start(GetTickedHashTypes());
+    digestors.UpdateText(bytes);
+    digestors.Finalize();
+    THashList hashes;
+    digestors.CollectHashes(hashes);
+    ShowHashes(hashes);
+    SetStatusText("Text hashed");
+}
+
 void TFormMain::ActionSkipExecute() {
     HashRun->SkipFile();
 }
@@ -802,6 +839,11 @@ void TFormMain::ActionSkipUpdate() {
 
 void TFormMain::ActionCancelUpdate() {
     ui->ActionCancel->setEnabled(IsShowingWork());
+}
+
+void TFormMain::ActionTextHashExecute() {
+    if (FormText)
+        ShowOverMainForm(*FormText, this);
 }
 
 void TFormMain::ActionViewLogExecute() {

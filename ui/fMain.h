@@ -20,7 +20,9 @@ class QPainter;
 class QTimer;
 class QToolButton;
 class TAnchorLayout;
+class TFormCompare;
 class TFormLog;
+class TFormText;
 class THashRun;
 class TWindowMessages;
 
@@ -66,6 +68,9 @@ public:
 
     /// The log viewer that shows the log; given once it exists, after this window.
     void SetFormLog(TFormLog* formLog);
+    /// The hash text and compare hash windows; given once they exist.
+    void SetFormText(TFormText* formText);
+    void SetFormCompare(TFormCompare* formCompare);
     /// The command-line arguments, as the system passed them, processed after the first show.
     void SetCommandLine(std::vector<std::string> arguments);
 
@@ -105,6 +110,7 @@ public:
     void UpdateWorkerHashTypes();
     void HandleHashTypeChange();
     void HandleHashSelectClick(QObject* sender);
+    void HandleHashCompareClick(QObject* sender);
 
     // Adding paths.
     void AddPath(const std::string& path);
@@ -131,6 +137,8 @@ public:
     void ShowFileName(const std::string& path);
     void ShowFileProperties(const TFileProperties& properties);
     void ShowHashes(const THashList& hashes);
+    /// Shows the digests of `bytes` (a text hashed on this thread) in place of a file's.
+    void HashTextBytes(const std::string& bytes);
     /// The comparison of consecutive files: run on every hashed file.
     void CompareWithPrevious(const THashFilePtr& record);
 
@@ -155,6 +163,7 @@ public:
     // Actions.
     void ActionAddFilesExecute();
     void ActionAddFolderExecute();
+    void ActionTextHashExecute();
     void ActionExitExecute();
     void ActionViewLogExecute();
     void ActionClearLogExecute();
@@ -237,5 +246,7 @@ private:
     QMenu* PopupMenu_Messages = nullptr;
     QTimer* TimerSpeed = nullptr;
     QPointer<TFormLog> FormLog;
+    QPointer<TFormText> FormText;
+    QPointer<TFormCompare> FormCompare;
     bool Shown = false;
 };

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+class TFormCompare;
 class TFormLog;
 class TFormMain;
+class TFormText;
 
 /// The program's windows, created once in their order and wired to each other here, through
 /// typed pointers and signals; afterwards they are only shown and hidden.
@@ -19,9 +21,13 @@ public:
     TWindows& operator=(const TWindows&) = delete;
 
     TFormMain& Main() const { return *FormMain; }
+    TFormText& Text() const { return *FormText; }
     TFormLog& Log() const { return *FormLog; }
+    TFormCompare& Compare() const { return *FormCompare; }
 
 private:
     std::unique_ptr<TFormMain> FormMain;
+    std::unique_ptr<TFormText> FormText;
     std::unique_ptr<TFormLog> FormLog;
+    std::unique_ptr<TFormCompare> FormCompare;
 };

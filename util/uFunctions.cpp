@@ -279,12 +279,20 @@ void EncodeText(const std::string& text, int encoding, std::string& bytes, std::
         }
         shownText = wide.toStdString();
     } else {
+        // A pasted log file runs to millions of characters: no conversion per character.
         QString shown;
-        for (const char32_t c : wide.toUcs4()) {
+        shown.reserve(wide.size());
+        out.reserve(static_cast<std::size_t>(wide.size()));
+        for (qsizetype i = 0; i < wide.size(); ++i) {
+            char32_t c = wide[i].unicode();
+            if (wide[i].isHighSurrogate() && i + 1 < wide.size() && wide[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(wide[i], wide[i + 1]);
+                ++i;
+            }
             const char byte = ToCp1252(c);
             out += byte;
-            const char32_t back = FromCp1252(static_cast<unsigned char>(byte));
-            shown += QString::fromUcs4(&back, 1);
+            // Every character of the code page lies below U+10000: one UTF-16 unit.
+            shown += QChar(static_cast<char16_t>(FromCp1252(static_cast<unsigned char>(byte))));
         }
         shownText = shown.toStdString();
     }

@@ -1,0 +1,117 @@
+#include "fText.h"
+#include "ui_fText.h"
+
+#include "Anchors.h"
+#include "Forms.h"
+#include "GuardedConnect.h"
+#include "Resources.h"
+#include "fMain.h"
+#include "uFunctions.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+constexpr QSize DesignClientSize(485, 248);
+
+/// The text of a plain text field as the user sees it, in UTF-8, every line break as CR LF, no
+/// break after the last line unless one was typed.
+std::string MemoLinesToText(const QString& rawText) {
+    // A text document ends each paragraph with U+2029 and a soft line break (Shift+Enter) with
+    // U+2028; both show as a line break, so both are hashed as one. They are replaced in the
+    // UTF-8 bytes, in one pass: a pasted log file has a hundred thousand of them.
+    const std::string utf8 = rawText.toStdString();
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\xE2' && i + 2 < utf8.size() && utf8[i + 1] == '\x80' &&
+            (utf8[i + 2] == '\xA8' || utf8[i + 2] == '\xA9')) {
+            text += "\r\n";
+            i += 2;
+        } else {
+            text += utf8[i];
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TFormText::TFormText(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormText>()) {
+    InitResources();
+    ui->setupUi(this);
+    // Closing the main window ends the program even while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto* anchors = new TAnchorLayout(this, DesignClientSize);
+    anchors->Anchor(ui->MemoText, akLeft | akTop | akRight | akBottom);
+
+    GuardedConnect(ui->BitBtnHash, &QPushButton::clicked, this, &TFormText::BitBtnHashClick);
+    for (QRadioButton* button : {ui->RB_EncodingUTF8, ui->RB_EncodingUnicode, ui->RB_EncodingANSI})
+        GuardedConnect(button, &QRadioButton::toggled, this, &TFormText::HandleEncodingChange);
+
+    // The window opens with the caret in the text, ready for typing or pasting.
+    setTabOrder(ui->MemoText, ui->BitBtnHash);
+    ui->MemoText->setFocus();
+
+    // The window sees the keys before its controls do.
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
+}
+
+TFormText::~TFormText() = default;
+
+void TFormText::SetFormMain(TFormMain* formMain) {
+    FormMain = formMain;
+}
+
+bool TFormText::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        int key = keyEvent->key();
+        Guarded([&] { FormKeyDown(key, keyEvent->modifiers()); });
+        if (key == 0)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormText::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift.testFlag(Qt::ControlModifier)) {
+        key = 0;
+        HashText();
+    }
+}
+
+void TFormText::BitBtnHashClick() {
+    HashText();
+}
+
+void TFormText::HandleEncodingChange() {
+    if (isVisible())
+        HashText();
+}
+
+int TFormText::GetEncoding() const {
+    if (ui->RB_EncodingUnicode->isChecked())
+        return teUTF16;
+    if (ui->RB_EncodingANSI->isChecked())
+        return teANSI;
+    return teUTF8;
+}
+
+void TFormText::HashText() {
+    TBusyCursor busy;
+    const int encoding = GetEncoding();
+    const std::string text = MemoLinesToText(ui->MemoText->document()->toRawText());
+    std::string bytes;
+    std::string shownText;
+    EncodeText(text, encoding, bytes, shownText);
+    // Setting a text that is already there would only lose the caret, the scroll position and
+    // the undo steps, and lay out a pasted log file once more.
+    if (shownText != text)
+        ui->MemoText->setPlainText(QString::fromStdString(shownText));
+    if (FormMain)
+        FormMain->HashTextBytes(bytes);
+}
