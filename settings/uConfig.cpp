@@ -1,5 +1,7 @@
 #include "uConfig.h"
 
+#include "BuildSettings.h"
+
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -217,6 +219,10 @@ const std::string& SettingsFilePath() {
     return path;
 }
 
+std::string ProgramDocumentPath(const std::string& name) {
+    return ProgramFolder() + name;
+}
+
 namespace {
 
 // Written once, on the first successful request, by the user-interface thread only.
@@ -247,5 +253,5 @@ std::string ProgramVersionText() {
 }
 
 QDate ReleaseDate() {
-    return QDate(2014, 2, 20);
+    return QDate(DIGESTOR_RELEASE_YEAR, DIGESTOR_RELEASE_MONTH, DIGESTOR_RELEASE_DAY);
 }

@@ -47,6 +47,8 @@ extern TConfig Config;
 const std::string& ProgramFolder();
 /// ProgramFolder() followed by "Settings.ini".
 const std::string& SettingsFilePath();
+/// The path of a document delivered with the program ("History.txt", "Copyrights.txt").
+std::string ProgramDocumentPath(const std::string& name);
 
 /// The program's file version, read from its version resource on the first call.
 TFileVersion ProgramVersion();
@@ -54,5 +56,5 @@ TFileVersion ProgramVersion();
 std::string FileVersionToText(const TFileVersion& version);
 /// FileVersionToText of ProgramVersion().
 std::string ProgramVersionText();
-/// The release date of this build.
+/// The release date of this build, a setting of the build (DIGESTOR_RELEASE_DATE).
 QDate ReleaseDate();

@@ -3,6 +3,7 @@
 #include "ui_fLog.h"
 
 #include "Clipboard.h"
+#include "Forms.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
 #include "uFunctions.h"
@@ -273,16 +274,7 @@ void TFormLog::SetLogActions(QAction* saveLog, QAction* clearLog) {
 }
 
 void TFormLog::ShowLog(QWidget* mainWindow) {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (!isVisible() && mainWindow) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(mainWindow->frameGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowSecondaryWindow(*this, mainWindow);
 }
 
 void TFormLog::TB_SaveToFileClick() {

@@ -12,12 +12,17 @@
 #include "Resources.h"
 #include "StatusBar.h"
 #include "WindowMessages.h"
+#include "fAbout.h"
 #include "fLog.h"
+#include "fSaveLog.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
 #include "uHashRun.h"
 #include "uThreads.h"
+#include "uVerificationFile.h"
+
+#include "BuildSettings.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -30,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTime>
@@ -278,15 +284,20 @@ void TFormMain::ConnectActions() {
                    &TFormMain::ActionSelectAllExecute);
     GuardedConnect(f.ActionSelectNone, &QAction::triggered, this,
                    &TFormMain::ActionSelectNoneExecute);
+    GuardedConnect(f.ActionSaveLog, &QAction::triggered, this, &TFormMain::ActionSaveLogExecute);
+    GuardedConnect(f.ActionHelp, &QAction::triggered, this, &TFormMain::ActionHelpExecute);
+    GuardedConnect(f.ActionForum, &QAction::triggered, this, &TFormMain::ActionForumExecute);
+    GuardedConnect(f.ActionHistory, &QAction::triggered, this, &TFormMain::ActionHistoryExecute);
+    GuardedConnect(f.ActionCopyrights, &QAction::triggered, this,
+                   &TFormMain::ActionCopyrightsExecute);
+    GuardedConnect(f.ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
 
     // The hash text, save-log, compare and about windows, the digest field buttons, the export,
     // the upper-case option, the comparison options and the Help entries are handled by the
     // windows and units that implement them; until they are wired here, their actions are off so
     // that nothing pretends to work.
-    for (QAction* action :
-         {f.ActionTextHash, f.ActionSaveLog, f.ActionUpperCaseHash, f.ActionCompareToNextFile,
-          f.ActionCompareNextTwoFiles, f.ActionExportToClipboard, f.ActionHelp, f.ActionForum,
-          f.ActionHistory, f.ActionCopyrights, f.ActionAbout})
+    for (QAction* action : {f.ActionTextHash, f.ActionUpperCaseHash, f.ActionCompareToNextFile,
+                            f.ActionCompareNextTwoFiles, f.ActionExportToClipboard})
         action->setEnabled(false);
 
     // Skip and Cancel follow the worker's state whenever the application becomes idle.
@@ -806,6 +817,65 @@ void TFormMain::ActionClearLogExecute() {
     HashRun->ClearLog();
     UpdateCountsPanel();
     SetStatusText("Log cleared");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving the log, and the Help menu
+
+void TFormMain::SetFormSaveLog(TFormSaveLog* formSaveLog) {
+    FormSaveLog = formSaveLog;
+}
+
+void TFormMain::SetFormAbout(TFormAbout* formAbout) {
+    FormAbout = formAbout;
+}
+
+void TFormMain::ActionSaveLogExecute() {
+    if (!FormSaveLog || !FormSaveLog->Execute(this))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    SaveLogIndex = 0;
+    TVerificationWriter writer;
+    writer.HashType = FormSaveLog->GetHashType();
+    writer.Format = FormSaveLog->GetVerificationFormat();
+    writer.UseFullPath = FormSaveLog->GetUseFullPath();
+    writer.OnNextItem = [this](THashFilePtr& item) { return GetNextLogItem(item); };
+    // Written beside the target and renamed over it once complete, so that a failed save (a full
+    // disk, a rejected format) never costs the user the file that was there.
+    ReplaceFileContent(FormSaveLog->GetTargetPath(),
+                       [&writer](TStream& stream) { writer.SaveToStream(stream); });
+    SetStatusText("Log file saved");
+}
+
+bool TFormMain::GetNextLogItem(THashFilePtr& item) {
+    const THashFileList* log = HashRun->Log();
+    if (!log || SaveLogIndex < 0 || SaveLogIndex >= log->Count())
+        return false;
+    item = log->Items(SaveLogIndex);
+    ++SaveLogIndex;
+    return true;
+}
+
+void TFormMain::ActionHelpExecute() {
+    ShellOpenOrWarn(DIGESTOR_HELP_URL);
+}
+
+void TFormMain::ActionForumExecute() {
+    ShellOpenOrWarn(DIGESTOR_FORUM_URL);
+}
+
+void TFormMain::ActionHistoryExecute() {
+    ShellOpenOrWarn(ProgramDocumentPath("History.txt"));
+}
+
+void TFormMain::ActionCopyrightsExecute() {
+    ShellOpenOrWarn(ProgramDocumentPath("Copyrights.txt"));
+}
+
+void TFormMain::ActionAboutExecute() {
+    if (FormAbout)
+        FormAbout->ShowAbout(this);
 }
 
 // ---------------------------------------------------------------------------------------------

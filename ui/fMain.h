@@ -20,7 +20,9 @@ class QPainter;
 class QTimer;
 class QToolButton;
 class TAnchorLayout;
+class TFormAbout;
 class TFormLog;
+class TFormSaveLog;
 class THashRun;
 class TWindowMessages;
 
@@ -168,6 +170,19 @@ public:
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
 
+    // Saving the log, and the Help menu.
+    /// The save-log dialog and the About window; given once they exist, after this window.
+    void SetFormSaveLog(TFormSaveLog* formSaveLog);
+    void SetFormAbout(TFormAbout* formAbout);
+    void ActionSaveLogExecute();
+    /// Hands the writer the log's records one by one, in log order, from SaveLogIndex on.
+    bool GetNextLogItem(THashFilePtr& item);
+    void ActionHelpExecute();
+    void ActionForumExecute();
+    void ActionHistoryExecute();
+    void ActionCopyrightsExecute();
+    void ActionAboutExecute();
+
 signals:
     /// The close request was granted: the program ends.
     void Closed();
@@ -236,5 +251,9 @@ private:
     QMenu* PopupMenu_Messages = nullptr;
     QTimer* TimerSpeed = nullptr;
     QPointer<TFormLog> FormLog;
+    QPointer<TFormSaveLog> FormSaveLog;
+    QPointer<TFormAbout> FormAbout;
+    /// The index of the next record GetNextLogItem hands out during a save.
+    int SaveLogIndex = 0;
     bool Shown = false;
 };

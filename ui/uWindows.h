@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+class TFormAbout;
 class TFormLog;
 class TFormMain;
+class TFormSaveLog;
 
 /// The program's windows, created once in their order and wired to each other here, through
 /// typed pointers and signals; afterwards they are only shown and hidden.
@@ -20,8 +22,12 @@ public:
 
     TFormMain& Main() const { return *FormMain; }
     TFormLog& Log() const { return *FormLog; }
+    TFormAbout& About() const { return *FormAbout; }
+    TFormSaveLog& SaveLog() const { return *FormSaveLog; }
 
 private:
     std::unique_ptr<TFormMain> FormMain;
     std::unique_ptr<TFormLog> FormLog;
+    std::unique_ptr<TFormAbout> FormAbout;
+    std::unique_ptr<TFormSaveLog> FormSaveLog;
 };
