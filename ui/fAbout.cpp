@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
 // Shown instead of the version when the version resource cannot be read.
@@ -60,6 +62,13 @@ void TFormAbout::FormCreate() {
                             ReleaseDate().toString(QStringLiteral("yyyy-MM-dd")));
     if (ui->Label_Translator->text().startsWith('#'))
         ui->Label_Translator->setText("---");
+    // The bold caption is wider in the usual Linux faces than the row was drawn for: the name
+    // moves right rather than touching it.
+    QLabel* caption = ui->Label_Translator2;
+    caption->resize(std::max(caption->width(), caption->sizeHint().width()), caption->height());
+    const int nameLeft = caption->x() + caption->width() + 6;
+    if (nameLeft > ui->Label_Translator->x())
+        ui->Label_Translator->move(nameLeft, ui->Label_Translator->y());
 }
 
 QString TFormAbout::IdentificationText() const {
