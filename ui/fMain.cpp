@@ -243,6 +243,7 @@ void TFormMain::ConnectRun() {
     connect(run, &THashRun::ProgressChanged, this, &TFormMain::HandleProgress);
     connect(run, &THashRun::FileCancelled, this, &TFormMain::HandleFileCancelled);
     connect(run, &THashRun::WorkingChanged, this, &TFormMain::HandleWorkingChanged);
+    FollowRecordInProgress();
 }
 
 void TFormMain::CondenseHashTypeCaptions() {
@@ -853,8 +854,31 @@ bool TFormMain::GetNextLogItem(THashFilePtr& item) {
     if (!log || SaveLogIndex < 0 || SaveLogIndex >= log->Count())
         return false;
     item = log->Items(SaveLogIndex);
+    // Its name is fixed from its creation; its digests may be stored by the worker right now.
+    if (item == RecordInProgress)
+        item = std::make_shared<THashFile>(item->FileName);
     ++SaveLogIndex;
     return true;
+}
+
+void TFormMain::FollowRecordInProgress() {
+    // The worker works on one file at a time and reports its end (hashed, cancelled, failed, or
+    // idle) before it starts the next, so every record before this one is complete.
+    THashRun* run = HashRun.get();
+    connect(run, &THashRun::FileStarted, this,
+            [this](const THashFilePtr& record) { RecordInProgress = record; });
+    connect(run, &THashRun::FileHashed, this, [this](const THashFilePtr& record) {
+        if (record == RecordInProgress)
+            RecordInProgress.reset();
+    });
+    const auto ended = [this] { RecordInProgress.reset(); };
+    connect(run, &THashRun::FileCancelled, this, ended);
+    connect(run, &THashRun::ErrorReported, this, ended);
+    connect(run, &THashRun::LogCleared, this, ended);
+    connect(run, &THashRun::WorkingChanged, this, [this](bool working) {
+        if (!working)
+            RecordInProgress.reset();
+    });
 }
 
 void TFormMain::ActionHelpExecute() {

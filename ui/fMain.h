@@ -214,6 +214,7 @@ private:
     void SetupForm();
     void ConnectActions();
     void ConnectRun();
+    void FollowRecordInProgress();
     void CondenseHashTypeCaptions();
     void SetClientHeight(int height);
     void EditFileKeyPress(int key);
@@ -255,5 +256,8 @@ private:
     QPointer<TFormAbout> FormAbout;
     /// The index of the next record GetNextLogItem hands out during a save.
     int SaveLogIndex = 0;
+    /// The record the worker may still be writing into: started, and not yet reported hashed,
+    /// cancelled or failed. A save writes it without digests rather than read them meanwhile.
+    THashFilePtr RecordInProgress;
     bool Shown = false;
 };

@@ -132,6 +132,9 @@ TEST_F(SaveLogTest, EveryRecordInLogOrderFailedAndCancelledIncluded) {
     CreateWindows();
     Form->AddPaths({good, locked, big});
     ASSERT_TRUE(WaitUntilHashing(big));
+    // Saved while the worker still reads the big file: it is written, without digests.
+    Save({.Target = QString::fromStdString(Folder + "/during.sfv")});
+    EXPECT_TRUE(ReadBytes(Folder + "/during.sfv").ends_with("\r\nbig.bin \r\n"));
     Action("ActionCancel")->trigger();
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(LoggedFiles(), (std::vector<std::string>{good, locked, big}));
