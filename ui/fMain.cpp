@@ -293,10 +293,9 @@ void TFormMain::ConnectActions() {
                    &TFormMain::ActionCopyrightsExecute);
     GuardedConnect(f.ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
 
-    // The hash text, save-log, compare and about windows, the digest field buttons, the export,
-    // the upper-case option, the comparison options and the Help entries are handled by the
-    // windows and units that implement them; until they are wired here, their actions are off so
-    // that nothing pretends to work.
+    // The hash text and compare windows, the digest field buttons, the export, the upper-case
+    // option and the comparison options are handled by the windows and units that implement them;
+    // until they are wired here, their actions are off so that nothing pretends to work.
     for (QAction* action : {f.ActionTextHash, f.ActionUpperCaseHash, f.ActionCompareToNextFile,
                             f.ActionCompareNextTwoFiles, f.ActionExportToClipboard})
         action->setEnabled(false);
