@@ -290,6 +290,10 @@ std::string DocumentFilePath(const std::string& name, const std::string& program
     return !Exists(beside) && Exists(installed) ? installed : beside;
 }
 
+std::string ProgramDocumentPath(const std::string& name) {
+    return DocumentFilePath(name, ProgramFolder());
+}
+
 std::string FailureReason(const std::exception& error) {
     const auto* ours = dynamic_cast<const Exception*>(&error);
     return ours != nullptr && !ours->Reason.empty() ? ours->Reason : std::string(error.what());
@@ -325,5 +329,5 @@ std::string ProgramVersionText() {
 }
 
 QDate ReleaseDate() {
-    return QDate(2014, 2, 20);
+    return QDate(DIGESTOR_RELEASE_YEAR, DIGESTOR_RELEASE_MONTH, DIGESTOR_RELEASE_DAY);
 }

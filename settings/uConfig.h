@@ -75,6 +75,8 @@ std::string ChooseSettingsFilePath(const TSettingsPlace& place);
 
 /// ChooseSettingsFilePath() of the running program, computed once.
 const std::string& SettingsFilePath();
+/// The path of a document delivered with the program ("History.txt", "Copyrights.txt").
+std::string ProgramDocumentPath(const std::string& name);
 
 /// Path of one of the program's documents ("History.txt", "Copyrights.txt"): beside the
 /// executable, else in the installed doc folder; the first when neither holds it.
@@ -90,5 +92,5 @@ TFileVersion ProgramVersion();
 std::string FileVersionToText(const TFileVersion& version);
 /// FileVersionToText of ProgramVersion().
 std::string ProgramVersionText();
-/// The release date of this build.
+/// The release date of this build, a setting of the build (DIGESTOR_RELEASE_DATE).
 QDate ReleaseDate();

@@ -57,7 +57,7 @@ void TFormCompare::ShowPictures() {
 }
 
 void TFormCompare::CompareWith(const QString& digest) {
-    ShowOverMainForm(*this, FormMain);
+    ShowSecondaryWindow(*this, FormMain);
     ui->EditHashCompare->setText(digest);
     ui->EditHashCompare->setCursorPosition(0);
     if (isVisible())

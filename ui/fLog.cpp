@@ -274,7 +274,7 @@ void TFormLog::SetLogActions(QAction* saveLog, QAction* clearLog) {
 }
 
 void TFormLog::ShowLog(QWidget* mainWindow) {
-    ShowOverMainForm(*this, mainWindow);
+    ShowSecondaryWindow(*this, mainWindow);
 }
 
 void TFormLog::TB_SaveToFileClick() {

@@ -14,14 +14,19 @@
 #include "Resources.h"
 #include "StatusBar.h"
 #include "WindowMessages.h"
+#include "fAbout.h"
 #include "fCompare.h"
 #include "fLog.h"
+#include "fSaveLog.h"
 #include "fText.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
 #include "uHashRun.h"
 #include "uThreads.h"
+#include "uVerificationFile.h"
+
+#include "BuildSettings.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -34,6 +39,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTime>
@@ -249,6 +255,7 @@ void TFormMain::ConnectRun() {
     connect(run, &THashRun::ProgressChanged, this, &TFormMain::HandleProgress);
     connect(run, &THashRun::FileCancelled, this, &TFormMain::HandleFileCancelled);
     connect(run, &THashRun::WorkingChanged, this, &TFormMain::HandleWorkingChanged);
+    FollowRecordInProgress();
 }
 
 void TFormMain::CondenseHashTypeCaptions() {
@@ -291,14 +298,19 @@ void TFormMain::ConnectActions() {
                    &TFormMain::ActionSelectAllExecute);
     GuardedConnect(f.ActionSelectNone, &QAction::triggered, this,
                    &TFormMain::ActionSelectNoneExecute);
+    GuardedConnect(f.ActionSaveLog, &QAction::triggered, this, &TFormMain::ActionSaveLogExecute);
+    GuardedConnect(f.ActionHelp, &QAction::triggered, this, &TFormMain::ActionHelpExecute);
+    GuardedConnect(f.ActionForum, &QAction::triggered, this, &TFormMain::ActionForumExecute);
+    GuardedConnect(f.ActionHistory, &QAction::triggered, this, &TFormMain::ActionHistoryExecute);
+    GuardedConnect(f.ActionCopyrights, &QAction::triggered, this,
+                   &TFormMain::ActionCopyrightsExecute);
+    GuardedConnect(f.ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
 
-    // The save-log, compare files and about windows, the copy buttons, the export,
-    // the upper-case option, the comparison options and the Help entries are handled by the
-    // windows and units that implement them; until they are wired here, their actions are off so
-    // that nothing pretends to work.
-    for (QAction* action : {f.ActionSaveLog, f.ActionUpperCaseHash, f.ActionCompareToNextFile,
-                            f.ActionCompareNextTwoFiles, f.ActionExportToClipboard, f.ActionHelp,
-                            f.ActionForum, f.ActionHistory, f.ActionCopyrights, f.ActionAbout})
+    // The compare files window, the copy buttons, the export, the upper-case option and the
+    // comparison options are handled by the units that implement them; until they are wired
+    // here, their actions are off so that nothing pretends to work.
+    for (QAction* action : {f.ActionUpperCaseHash, f.ActionCompareToNextFile,
+                            f.ActionCompareNextTwoFiles, f.ActionExportToClipboard})
         action->setEnabled(false);
 
     // Skip and Cancel follow the worker's state whenever the application becomes idle.
@@ -843,7 +855,7 @@ void TFormMain::ActionCancelUpdate() {
 
 void TFormMain::ActionTextHashExecute() {
     if (FormText)
-        ShowOverMainForm(*FormText, this);
+        ShowSecondaryWindow(*FormText, this);
 }
 
 void TFormMain::ActionViewLogExecute() {
@@ -856,6 +868,87 @@ void TFormMain::ActionClearLogExecute() {
     HashRun->ClearLog();
     UpdateCountsPanel();
     SetStatusText("Log cleared");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving the log, and the Help menu
+
+void TFormMain::SetFormSaveLog(TFormSaveLog* formSaveLog) {
+    FormSaveLog = formSaveLog;
+}
+
+void TFormMain::SetFormAbout(TFormAbout* formAbout) {
+    FormAbout = formAbout;
+}
+
+void TFormMain::ActionSaveLogExecute() {
+    if (!FormSaveLog || !FormSaveLog->Execute(this))
+        return;
+    const TBusyCursor busy;
+    SaveLogIndex = 0;
+    TVerificationWriter writer;
+    writer.HashType = FormSaveLog->GetHashType();
+    writer.Format = FormSaveLog->GetVerificationFormat();
+    writer.UseFullPath = FormSaveLog->GetUseFullPath();
+    writer.OnNextItem = [this](THashFilePtr& item) { return GetNextLogItem(item); };
+    // Written beside the target and renamed over it once complete, so that a failed save (a full
+    // disk, a rejected format) never costs the user the file that was there.
+    ReplaceFileContent(FormSaveLog->GetTargetPath(),
+                       [&writer](TStream& stream) { writer.SaveToStream(stream); });
+    SetStatusText("Log file saved");
+}
+
+bool TFormMain::GetNextLogItem(THashFilePtr& item) {
+    const THashFileList* log = HashRun->Log();
+    if (!log || SaveLogIndex < 0 || SaveLogIndex >= log->Count())
+        return false;
+    item = log->Items(SaveLogIndex);
+    // Its name is fixed from its creation; its digests may be stored by the worker right now.
+    if (item == RecordInProgress)
+        item = std::make_shared<THashFile>(item->FileName);
+    ++SaveLogIndex;
+    return true;
+}
+
+void TFormMain::FollowRecordInProgress() {
+    // The worker works on one file at a time and reports its end (hashed, cancelled, failed, or
+    // idle) before it starts the next, so every record before this one is complete.
+    THashRun* run = HashRun.get();
+    connect(run, &THashRun::FileStarted, this,
+            [this](const THashFilePtr& record) { RecordInProgress = record; });
+    connect(run, &THashRun::FileHashed, this, [this](const THashFilePtr& record) {
+        if (record == RecordInProgress)
+            RecordInProgress.reset();
+    });
+    const auto ended = [this] { RecordInProgress.reset(); };
+    connect(run, &THashRun::FileCancelled, this, ended);
+    connect(run, &THashRun::ErrorReported, this, ended);
+    connect(run, &THashRun::LogCleared, this, ended);
+    connect(run, &THashRun::WorkingChanged, this, [this](bool working) {
+        if (!working)
+            RecordInProgress.reset();
+    });
+}
+
+void TFormMain::ActionHelpExecute() {
+    ShellOpenOrWarn(DIGESTOR_HELP_URL);
+}
+
+void TFormMain::ActionForumExecute() {
+    ShellOpenOrWarn(DIGESTOR_FORUM_URL);
+}
+
+void TFormMain::ActionHistoryExecute() {
+    ShellOpenOrWarn(ProgramDocumentPath("History.txt"));
+}
+
+void TFormMain::ActionCopyrightsExecute() {
+    ShellOpenOrWarn(ProgramDocumentPath("Copyrights.txt"));
+}
+
+void TFormMain::ActionAboutExecute() {
+    if (FormAbout)
+        FormAbout->ShowAbout(this);
 }
 
 // ---------------------------------------------------------------------------------------------

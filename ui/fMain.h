@@ -20,8 +20,10 @@ class QPainter;
 class QTimer;
 class QToolButton;
 class TAnchorLayout;
+class TFormAbout;
 class TFormCompare;
 class TFormLog;
+class TFormSaveLog;
 class TFormText;
 class THashRun;
 class TWindowMessages;
@@ -177,6 +179,19 @@ public:
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
 
+    // Saving the log, and the Help menu.
+    /// The save-log dialog and the About window; given once they exist, after this window.
+    void SetFormSaveLog(TFormSaveLog* formSaveLog);
+    void SetFormAbout(TFormAbout* formAbout);
+    void ActionSaveLogExecute();
+    /// Hands the writer the log's records one by one, in log order, from SaveLogIndex on.
+    bool GetNextLogItem(THashFilePtr& item);
+    void ActionHelpExecute();
+    void ActionForumExecute();
+    void ActionHistoryExecute();
+    void ActionCopyrightsExecute();
+    void ActionAboutExecute();
+
 signals:
     /// The close request was granted: the program ends.
     void Closed();
@@ -208,6 +223,7 @@ private:
     void SetupForm();
     void ConnectActions();
     void ConnectRun();
+    void FollowRecordInProgress();
     void CondenseHashTypeCaptions();
     void SetClientHeight(int height);
     void EditFileKeyPress(int key);
@@ -248,5 +264,12 @@ private:
     QPointer<TFormLog> FormLog;
     QPointer<TFormText> FormText;
     QPointer<TFormCompare> FormCompare;
+    QPointer<TFormSaveLog> FormSaveLog;
+    QPointer<TFormAbout> FormAbout;
+    /// The index of the next record GetNextLogItem hands out during a save.
+    int SaveLogIndex = 0;
+    /// The record the worker may still be writing into: started, and not yet reported hashed,
+    /// cancelled or failed. A save writes it without digests rather than read them meanwhile.
+    THashFilePtr RecordInProgress;
     bool Shown = false;
 };

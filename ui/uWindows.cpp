@@ -1,25 +1,38 @@
 #include "uWindows.h"
 
+#include "fAbout.h"
 #include "fCompare.h"
 #include "fLog.h"
 #include "fMain.h"
+#include "fSaveLog.h"
 #include "fText.h"
 #include "uHashRun.h"
 
+// Created in the program's order: main window, hash text, log viewer, About, compare hash,
+// save-log dialog.
 TWindows::TWindows(const std::string& settingsFile)
     : FormMain(std::make_unique<TFormMain>(settingsFile)), FormText(std::make_unique<TFormText>()),
-      FormLog(std::make_unique<TFormLog>()), FormCompare(std::make_unique<TFormCompare>()) {
+      FormLog(std::make_unique<TFormLog>()), FormAbout(std::make_unique<TFormAbout>()),
+      FormCompare(std::make_unique<TFormCompare>()), FormSaveLog(std::make_unique<TFormSaveLog>()) {
     FormMain->SetFormText(FormText.get());
     FormText->SetFormMain(FormMain.get());
-    FormMain->SetFormCompare(FormCompare.get());
-    FormCompare->SetFormMain(FormMain.get());
     FormMain->SetFormLog(FormLog.get());
     FormLog->SetLogActions(FormMain->SaveLogAction(), FormMain->ClearLogAction());
     FormLog->ConnectRun(FormMain->Run());
+    FormMain->SetFormAbout(FormAbout.get());
+    if (!FormAbout->VersionError().isEmpty()) {
+        FormMain->AddMessage(mkError, "The program's version information cannot be read");
+        FormMain->AddMessageDetail(FormAbout->VersionError());
+    }
+    FormMain->SetFormCompare(FormCompare.get());
+    FormCompare->SetFormMain(FormMain.get());
+    FormMain->SetFormSaveLog(FormSaveLog.get());
 }
 
 TWindows::~TWindows() {
+    FormSaveLog.reset();
     FormCompare.reset();
+    FormAbout.reset();
     FormLog.reset();
     FormText.reset();
     FormMain.reset();

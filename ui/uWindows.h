@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+class TFormAbout;
 class TFormCompare;
 class TFormLog;
 class TFormMain;
+class TFormSaveLog;
 class TFormText;
 
 /// The program's windows, created once in their order and wired to each other here, through
@@ -23,11 +25,15 @@ public:
     TFormMain& Main() const { return *FormMain; }
     TFormText& Text() const { return *FormText; }
     TFormLog& Log() const { return *FormLog; }
+    TFormAbout& About() const { return *FormAbout; }
     TFormCompare& Compare() const { return *FormCompare; }
+    TFormSaveLog& SaveLog() const { return *FormSaveLog; }
 
 private:
     std::unique_ptr<TFormMain> FormMain;
     std::unique_ptr<TFormText> FormText;
     std::unique_ptr<TFormLog> FormLog;
+    std::unique_ptr<TFormAbout> FormAbout;
     std::unique_ptr<TFormCompare> FormCompare;
+    std::unique_ptr<TFormSaveLog> FormSaveLog;
 };

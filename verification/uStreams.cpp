@@ -117,6 +117,18 @@ std::string ReadFileContent(const std::string& fileName) {
 }
 
 void ReplaceFileContent(const std::string& fileName, std::string_view content) {
+    ReplaceFileContent(fileName, [content](TStream& stream) {
+        stream.WriteBuffer(content.data(), content.size());
+    });
+}
+
+void ReplaceFileContent(const std::string& fileName,
+                        const std::function<void(TStream& stream)>& write) {
+    // Without this check the empty name would put the new file into the current folder under a
+    // name of its own and fail only at the rename.
+    if (fileName.empty()) {
+        throw EFOpenError("Cannot create file \"\". " + ErrorText(ENOENT));
+    }
     std::string target = fileName;
     if (char* real = ::realpath(fileName.c_str(), nullptr)) {
         target = real;
@@ -124,6 +136,14 @@ void ReplaceFileContent(const std::string& fileName, std::string_view content) {
     }
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    // A rename would put a regular file in the place of a device or FIFO (as root even of
+    // /dev/null), and a folder cannot take a file's place: refuse both before writing anything.
+    if (hadOld && S_ISDIR(old.st_mode)) {
+        throw EFOpenError("Cannot create file \"" + fileName + "\". " + ErrorText(EISDIR));
+    }
+    if (hadOld && !S_ISREG(old.st_mode)) {
+        throw EFOpenError("Cannot create file \"" + fileName + "\". It is not a regular file.");
+    }
 
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
@@ -139,7 +159,7 @@ void ReplaceFileContent(const std::string& fileName, std::string_view content) {
             }
         }
     } guard{temporary};
-    stream.WriteBuffer(content.data(), content.size());
+    write(stream);
     stream.Sync();
     stream.Close();
     if (hadOld && ::chmod(temporary.c_str(), old.st_mode & 07777) != 0) {

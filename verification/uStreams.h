@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -68,5 +69,11 @@ std::string ReadFileContent(const std::string& fileName);
 
 /// Replaces the file's content with `content` so that the file holds either its old or its new
 /// content, never a part: writes a new file beside it, flushes it and renames it over the old one,
-/// keeping the old file's permissions. A symbolic link is followed, not replaced.
+/// keeping the old file's permissions. A symbolic link is followed, not replaced. An empty name,
+/// a folder, a device, a FIFO or a socket is refused with EFOpenError before anything is written.
 void ReplaceFileContent(const std::string& fileName, std::string_view content);
+/// ReplaceFileContent with the content that `write` writes into the new file, so that a long
+/// content need not be held in memory first. An error `write` raises leaves the old file as it
+/// was and removes the new one.
+void ReplaceFileContent(const std::string& fileName,
+                        const std::function<void(TStream& stream)>& write);

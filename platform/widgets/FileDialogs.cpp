@@ -51,6 +51,24 @@ bool TFileDialogs::SelectFolders(QWidget* parent, const QString& title,
     return true;
 }
 
+bool TFileDialogs::SaveFile(QWidget* parent, const QString& title, const QStringList& filters,
+                            std::string& path) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.front());
+    if (!path.empty())
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return true;
+}
+
 TFileDialogs& FileDialogs() {
     static TFileDialogs real;
     return Replacement() ? *Replacement() : real;

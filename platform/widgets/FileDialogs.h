@@ -22,6 +22,11 @@ public:
     /// A folder dialog for existing folders. False when the user cancelled.
     virtual bool SelectFolders(QWidget* parent, const QString& title,
                                std::vector<std::string>& paths);
+    /// A file-save dialog that neither adds an extension nor asks before overwriting. `path`
+    /// comes in as the file to preselect (empty for none) and goes out as the chosen file's full
+    /// path. False when the user cancelled; `path` is then unchanged.
+    virtual bool SaveFile(QWidget* parent, const QString& title, const QStringList& filters,
+                          std::string& path);
 };
 
 /// The dialogs in use: the real ones unless a test installed its own.

@@ -1,16 +1,29 @@
 #include "Forms.h"
 
+#include <QDialog>
 #include <QWidget>
 
-void ShowOverMainForm(QWidget& form, const QWidget* mainForm) {
-    if (form.isMinimized())
-        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
-    if (!form.isVisible() && mainForm) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(mainForm->frameGeometry().center());
-        form.move(frame.topLeft());
-    }
-    form.show();
-    form.raise();
-    form.activateWindow();
+void SetFixedDialogFrame(QDialog& dialog) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setFixedSize(dialog.size());
+    dialog.setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void CenterOver(QWidget& window, const QWidget* mainWindow) {
+    if (!mainWindow)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(mainWindow->frameGeometry().center());
+    window.move(frame.topLeft());
+}
+
+void ShowSecondaryWindow(QWidget& window, const QWidget* mainWindow) {
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    if (!window.isVisible())
+        CenterOver(window, mainWindow);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }

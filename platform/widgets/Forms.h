@@ -3,12 +3,19 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+class QDialog;
 class QWidget;
 
-/// Shows `form` without making it modal: a minimised form is restored, a hidden one is first
-/// centred over `mainForm` (when given), then it is shown, raised and activated. A form that is
-/// already on screen stays where the user put it.
-void ShowOverMainForm(QWidget& form, const QWidget* mainForm);
+/// Gives `dialog` a fixed-size dialog frame (title and close box, no minimise or maximise box) at
+/// its designed size, and keeps it from holding the program open once the main window closed.
+void SetFixedDialogFrame(QDialog& dialog);
+
+/// Moves `window` so that its frame is centred over `mainWindow`'s (no-op for a null one).
+void CenterOver(QWidget& window, const QWidget* mainWindow);
+
+/// Shows a secondary window that is created once and otherwise hidden: restores it when
+/// minimised, centres it over `mainWindow` when it was hidden, and brings it to the front.
+void ShowSecondaryWindow(QWidget& window, const QWidget* mainWindow);
 
 /// The hourglass cursor over the whole application while an operation runs on the user-interface
 /// thread; the previous cursor comes back when it ends, also when it ends by an error.

@@ -58,6 +58,16 @@ public:
         paths = NextFiles;
         return Confirm;
     }
+    bool SaveFile(QWidget*, const QString& title, const QStringList& filters,
+                  std::string& path) override {
+        Titles.push_back(title);
+        Filters = filters;
+        SaveSeeds.push_back(path);
+        if (!Confirm || NextFiles.empty())
+            return false;
+        path = NextFiles.front();
+        return true;
+    }
 
     std::vector<std::string> NextFiles;
     bool Confirm = false;
@@ -65,6 +75,8 @@ public:
     bool Fail = false;
     QStringList Titles;
     QStringList Filters;
+    /// The file each save dialog was opened with.
+    std::vector<std::string> SaveSeeds;
 };
 
 /// A wall clock that stands at 14:05:09 local time on 2013-07-21, and the real steady clock

@@ -1,0 +1,125 @@
+// The Help menu and the About window, as the program wires them.
+
+#include "test_fMainFixture.h"
+
+#include "BuildSettings.h"
+#include "fAbout.h"
+#include "uConfig.h"
+#include "uVersion.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLocale>
+#include <QUrl>
+
+#include <filesystem>
+
+/// Takes the addresses the program asks the desktop to open, instead of the desktop.
+class TOpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    TOpenedUrls() {
+        for (const char* scheme : {"https", "http", "file"})
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~TOpenedUrls() override {
+        for (const char* scheme : {"https", "http", "file"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    TOpenedUrls(const TOpenedUrls&) = delete;
+    TOpenedUrls& operator=(const TOpenedUrls&) = delete;
+
+    QList<QUrl> Urls;
+
+public slots:
+    void Open(const QUrl& url) { Urls.push_back(url); }
+};
+
+class AboutTest : public MainWindowTest {
+protected:
+    TFormAbout& About() const { return Windows->About(); }
+    static QString LabelText(const TFormAbout& about, const char* name) {
+        const auto* label = about.findChild<QLabel*>(name);
+        EXPECT_NE(label, nullptr) << name;
+        return label ? label->text() : QString();
+    }
+    static QWidget* Header(const TFormAbout& about) {
+        return about.findChild<QWidget*>("Panel_Header");
+    }
+};
+
+TEST_F(AboutTest, ShowsTheVersionAndDateAndCopiesThemOnARightClick) {
+    // The date keeps its fixed pattern whatever the user's regional settings.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CreateWindows();
+    QLocale::setDefault(previous);
+    Action("ActionAbout")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&About()));
+
+    EXPECT_EQ(About().windowTitle(), "About");
+    EXPECT_EQ(LabelText(About(), "Label_Title"), "Digestor");
+    EXPECT_EQ(LabelText(About(), "Label_Version"), "Version: 3.0.0.0");
+    EXPECT_EQ(LabelText(About(), "Label_Date"), "Date: 2014-02-20");
+    EXPECT_EQ(LabelText(About(), "Label_Translator2"), "Translation:");
+    EXPECT_EQ(LabelText(About(), "Label_Translator"), "---");
+    EXPECT_EQ(About().width(), 353);
+    EXPECT_TRUE(About().VersionError().isEmpty());
+
+    QWidget* header = Header(About());
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(300, 95));
+    EXPECT_EQ(Copied->Copies, 0);
+    // Pressed on the header, released beside it: no click.
+    QTest::mousePress(header, Qt::RightButton, {}, QPoint(300, 95));
+    QTest::mouseRelease(header, Qt::RightButton, {}, QPoint(300, 150));
+    EXPECT_EQ(Copied->Copies, 0);
+    QTest::mouseClick(header, Qt::RightButton, {}, QPoint(300, 95));
+    EXPECT_EQ(Copied->Copied, "Digestor 3.0.0.0 (2014-02-20)");
+    // The labels are part of the header's white surface.
+    QTest::mouseClick(About().findChild<QLabel*>("Label_Version"), Qt::RightButton);
+    EXPECT_EQ(Copied->Copies, 2);
+}
+
+TEST_F(AboutTest, EscapeHidesAndTheNextAboutShowsTheSameWindow) {
+    CreateWindows();
+    Action("ActionAbout")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&About()));
+    QTest::keyClick(&About(), Qt::Key_Escape);
+    EXPECT_FALSE(About().isVisible());
+
+    Action("ActionAbout")->trigger();
+    Action("ActionAbout")->trigger();
+    EXPECT_TRUE(About().isVisible());
+    EXPECT_EQ(LabelText(About(), "Label_Version"), "Version: 3.0.0.0");
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<TFormAbout*>(widget) != nullptr;
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(Action("ActionAbout")->shortcut(), QKeySequence("Shift+F1"));
+}
+
+TEST_F(AboutTest, AnUnreadableVersionShowsAPlaceholder) {
+    TFormAbout about(
+        nullptr, []() -> std::string { throw EResNotFound("Resource RT_VERSION/1 not found"); });
+    EXPECT_EQ(LabelText(about, "Label_Version"), "Version: (unknown)");
+    EXPECT_EQ(about.VersionError(), "Resource RT_VERSION/1 not found");
+    QTest::mouseClick(Header(about), Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(Copied->Copied, "Digestor (unknown) (2014-02-20)");
+}
+
+TEST_F(AboutTest, HelpEntriesOpenTheAddressesAndTheDocuments) {
+    CreateWindows();
+    TOpenedUrls opened;
+    for (const char* action : {"ActionHelp", "ActionForum", "ActionHistory", "ActionCopyrights"})
+        Action(action)->trigger();
+    const QList<QUrl> expected = {
+        QUrl(DIGESTOR_HELP_URL), QUrl(DIGESTOR_FORUM_URL),
+        QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "History.txt")),
+        QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "Copyrights.txt"))};
+    EXPECT_EQ(opened.Urls, expected);
+    // The documents are delivered beside the program.
+    EXPECT_TRUE(std::filesystem::is_regular_file(ProgramFolder() + "History.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(ProgramFolder() + "Copyrights.txt"));
+}
+
+#include "test_fAbout.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+// The dialog of "Save Log": file format, hash type, names or paths, and the target file. It is
+// created once, after the settings were loaded, and reused for every save: the controls keep what
+// the user left in them, also after Cancel, while the settings change only on "Save".
+//
+// The main window's ActionSaveLogExecute shows it with exec() and, on OK, reads the choices
+// through the Get... functions.
+
+#include "uDigestor.h"
+#include "uVerificationFile.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TFormSaveLog;
+}
+
+class TFormSaveLog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormSaveLog(QWidget* parent = nullptr);
+    ~TFormSaveLog() override;
+
+    void FormCreate();
+    void FillLists();
+    void LoadSettings();
+    void SaveSettings();
+    void BitBtn_SaveClick();
+    void SpeedButton_BrowseClick();
+
+    /// The selected entry's value, vfNone when none is selected.
+    TVerificationFormat GetVerificationFormat() const;
+    /// The selected entry's value, htNone (Auto) when none is selected.
+    THashType GetHashType() const;
+    bool GetUseFullPath() const;
+    /// The target as typed: bytes of the field's UTF-8 text, neither completed nor made absolute.
+    std::string GetTargetPath() const;
+
+    /// Centres the dialog over `mainWindow` and runs it; true when it was closed with "Save".
+    bool Execute(QWidget* mainWindow);
+
+    /// The name filters of the file-save dialog, the first preselected.
+    static QStringList SaveDialogFilters();
+
+private:
+    /// Puts a path into the field, keeping its bytes for GetTargetPath while the field shows it.
+    void SetTargetPath(const std::string& path);
+    void ShowTargetHint();
+
+    std::unique_ptr<Ui::TFormSaveLog> ui;
+    /// The bytes of the path last put into the field, and the text that shows them: a name that
+    /// is not UTF-8 stays byte-exact as long as the user leaves the field's text alone.
+    std::string TargetBytes;
+    QString TargetShown;
+    /// The file chosen in the file-save dialog last time, which it shows again.
+    std::string SaveDialogFileName;
+};
