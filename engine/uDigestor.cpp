@@ -1,6 +1,7 @@
 #include "uDigestor.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "backends/CryptoppAdapters.h"
 #include "backends/IsalAdapters.h"
@@ -412,8 +413,11 @@ THashFile::THashFile(std::string fileName) : FileName(std::move(fileName)) {}
 
 void THashFile::ReadProperties() {
     TFileProperties properties = Properties;
+    errno = 0;
     if (!GetFileProperties(FileName, properties)) {
-        throw EDigestorError("Failed to read file properties");
+        const int error = errno;
+        throw EDigestorError("Failed to read file properties",
+                             error != 0 ? SystemErrorText(error) : std::string());
     }
     Properties = properties;
 }

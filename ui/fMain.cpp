@@ -599,6 +599,8 @@ void TFormMain::WMWorkerEvent(const TMessage& message) {
         SetStatusText("Error");
         AddMessage(mkError, "An error has occurred.");
         AddMessageDetail(text ? ToDisplayText(text->Text) : QString());
+        if (text && !text->Reason.empty())
+            AddMessageDetail(ToDisplayText(text->Reason));
         break;
     }
     case weFileStarted: {
