@@ -108,7 +108,14 @@ THashTypes TextToHashTypes(std::string_view text) {
     THashTypes set = 0;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
-        const std::string_view piece = text.substr(0, comma);
+        std::string_view piece = text.substr(0, comma);
+        // Hand-edited lists ("MD5, SHA1") put blanks after the commas.
+        while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) {
+            piece.remove_prefix(1);
+        }
+        while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t')) {
+            piece.remove_suffix(1);
+        }
         if (!piece.empty()) {
             set |= HashTypeBit(NameToHashType(piece));
         }

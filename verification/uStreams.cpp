@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,8 +96,12 @@ void TMemoryStream::WriteBuffer(const void* data, std::size_t size) {
     Data.append(static_cast<const char*>(data), size);
 }
 
-std::string ReadFileContent(const std::string& fileName) {
+std::string ReadFileContent(const std::string& fileName, std::size_t maxSize) {
     TFileStream stream(fileName);
+    // A device never ends (/dev/zero) and a FIFO may never deliver: neither is a file to load.
+    if (!stream.IsRegular()) {
+        throw EFOpenError("Unable to open file \"" + fileName + "\"", "Not a regular file");
+    }
     std::string content;
     char buffer[65536];
     for (;;) {
@@ -107,17 +110,49 @@ std::string ReadFileContent(const std::string& fileName) {
             return content;
         }
         content.append(buffer, count);
+        if (content.size() > maxSize) {
+            throw EReadError("File \"" + fileName + "\" is too large",
+                             "It holds more than " + std::to_string(maxSize) + " bytes");
+        }
     }
 }
 
-void ReplaceFileContent(const std::string& fileName, std::string_view content) {
-    std::string target = fileName;
-    if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
+namespace {
+
+// The path that a chain of symbolic links ends at; the path itself when it is no link. The end
+// need not exist: a link that names nothing yet is followed to where its file would be.
+std::string FollowLinks(const std::string& fileName) {
+    std::string path = fileName;
+    // The kernel's own limit for one path lookup: beyond it a chain is taken for a loop.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        std::string link(static_cast<std::size_t>(info.st_size) + 256, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0) {
+            RaiseWriteError(fileName, errno);
+        }
+        link.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        path = link.starts_with('/') || slash == std::string::npos
+                   ? link
+                   : path.substr(0, slash + 1) + link;
     }
+    RaiseWriteError(fileName, ELOOP);
+}
+
+} // namespace
+
+void ReplaceFileContent(const std::string& fileName, std::string_view content) {
+    const std::string target = FollowLinks(fileName);
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    // Renaming over a device node would replace it with a file (given the rights, as root has).
+    if (hadOld && !S_ISREG(old.st_mode)) {
+        throw EWriteError("Cannot replace file \"" + target + "\". Not a regular file");
+    }
 
     static std::atomic<unsigned> counter{0};
     const std::string temporary =

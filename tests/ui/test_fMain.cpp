@@ -98,6 +98,9 @@ TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
     close(fd);
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Type, mtError);
+    EXPECT_TRUE(
+        boxes.Shown[0].Text.endsWith("\n\nThe file is locked for writing by another program"))
+        << boxes.Shown[0].Text.toStdString();
     EXPECT_EQ(Form->GetTickedHashTypes(), AllHashTypes());
     ASSERT_NE(Form->Worker, nullptr);
     Form->AddPaths({MakeFile("f")});
