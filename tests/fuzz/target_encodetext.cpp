@@ -1,0 +1,100 @@
+// EncodeText in each encoding. Valid UTF-8 is checked against the C library's iconv; any other
+// input must still give bytes of the encoding's form, never a crash.
+
+#include "FuzzTargets.h"
+#include "uFunctions.h"
+
+#include <QList>
+#include <QString>
+
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+/// `text` converted by iconv; nothing when iconv refuses it.
+std::optional<std::string> Iconv(const char* to, const char* from, std::string_view text) {
+    const iconv_t handle = iconv_open(to, from);
+    if (handle == reinterpret_cast<iconv_t>(-1)) {
+        throw EFuzzFinding("iconv lacks a conversion");
+    }
+    const std::unique_ptr<void, int (*)(iconv_t)> closer(handle, iconv_close);
+    std::string input(text);
+    std::string output(text.size() * 4 + 16, '\0');
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char* out = output.data();
+    std::size_t outLeft = output.size();
+    if (iconv(handle, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        return std::nullopt;
+    }
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+void CheckUtf16(std::string_view text, bool valid) {
+    std::string bytes;
+    std::string shown;
+    EncodeText(std::string(text), teUTF16, bytes, shown);
+    FuzzCheck(bytes.size() % 2 == 0, "UTF-16 gives whole code units");
+    if (valid) {
+        FuzzCheck(Iconv("UTF-16LE", "UTF-8", text) == bytes, "UTF-16 matches iconv");
+        FuzzCheck(shown == text, "valid text shows as it is in UTF-16");
+    }
+}
+
+void CheckAnsi(std::string_view text, bool valid) {
+    std::string bytes;
+    std::string shown;
+    EncodeText(std::string(text), teANSI, bytes, shown);
+    const QList<uint> characters =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
+    FuzzCheck(bytes.size() == static_cast<std::size_t>(characters.size()),
+              "one Windows-1252 byte per character");
+    if (!valid) {
+        return;
+    }
+    // Character by character: what iconv can put into Windows-1252 must be that byte, the rest
+    // "?". glibc leaves out the five undefined bytes, which we give the C1 controls of their value.
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        const QByteArray one = QString::fromUcs4(&c, 1).toUtf8();
+        const auto expected = Iconv("WINDOWS-1252", "UTF-8", one.toStdString());
+        const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+        const char byte = bytes[static_cast<std::size_t>(i)];
+        if (undefined) {
+            FuzzCheck(static_cast<unsigned char>(byte) == c, "an undefined byte keeps its control");
+        } else if (expected) {
+            FuzzCheck(*expected == std::string(1, byte), "Windows-1252 matches iconv");
+        } else {
+            FuzzCheck(byte == '?', "a character outside Windows-1252 becomes \"?\"");
+        }
+    }
+    std::string decoded;
+    for (const char byte : bytes) {
+        const unsigned char value = static_cast<unsigned char>(byte);
+        const bool undefined =
+            value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+        const char32_t control = value;
+        decoded += undefined ? QString::fromUcs4(&control, 1).toStdString()
+                             : Iconv("UTF-8", "WINDOWS-1252", std::string(1, byte)).value_or("");
+    }
+    FuzzCheck(shown == decoded, "the shown text is what the bytes read as");
+}
+
+void Run(std::string_view data) {
+    // iconv refuses what is not UTF-8: overlong forms, surrogates, cut sequences.
+    const bool valid = Iconv("UTF-8", "UTF-8", data).has_value();
+    std::string bytes;
+    std::string shown;
+    EncodeText(std::string(data), teUTF8, bytes, shown);
+    FuzzCheck(bytes == data && shown == data, "UTF-8 passes through");
+    CheckUtf16(data, valid);
+    CheckAnsi(data, valid);
+}
+
+const TFuzzRegistration Registration("encodetext", Run);
+
+} // namespace
