@@ -85,8 +85,9 @@ void CheckAnsi(std::string_view text, bool valid) {
 }
 
 void Run(std::string_view data) {
-    // iconv refuses what is not UTF-8: overlong forms, surrogates, cut sequences.
-    const bool valid = Iconv("UTF-8", "UTF-8", data).has_value();
+    // Decoding refuses what is not UTF-8: overlong forms, surrogates, cut sequences, code points
+    // beyond U+10FFFF. (From UTF-8 to UTF-8 glibc only copies, without looking.)
+    const bool valid = Iconv("UTF-32LE", "UTF-8", data).has_value();
     std::string bytes;
     std::string shown;
     EncodeText(std::string(data), teUTF8, bytes, shown);

@@ -31,11 +31,18 @@ void Run(std::string_view data) {
     }
 
     const std::string path = "/" + std::string(data);
-    const std::string list = "# comment\r\nhttp://example.org/x\r\nfile://" + PercentEncode(path) +
-                             "\r\nfile:" + PercentEncode(path) + "\n";
+    std::string list =
+        "# comment\r\nhttp://example.org/x\r\nfile://" + PercentEncode(path) + "\r\n";
+    std::vector<std::string> expected = {path};
+    // The short form "file:/path" only for a path that does not start with "//", which would
+    // make it "file://host/...".
+    if (!path.starts_with("//")) {
+        list += "file:" + PercentEncode(path) + "\n";
+        expected.push_back(path);
+    }
     const std::vector<std::string> back =
         UriListToPaths(QByteArray(list.data(), static_cast<qsizetype>(list.size())));
-    FuzzCheck(back == std::vector<std::string>{path, path}, "an encoded path decodes to itself");
+    FuzzCheck(back == expected, "an encoded path decodes to itself");
 }
 
 const TFuzzRegistration Registration("urilist", Run);
