@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <iconv.h>
@@ -14,8 +15,7 @@
 
 namespace {
 
-/// `text` converted by iconv; nothing when iconv refuses it.
-std::optional<std::string> Iconv(const char* to, const char* from, std::string_view text) {
+std::optional<std::string> IconvRaw(const char* to, const char* from, std::string_view text) {
     const iconv_t handle = iconv_open(to, from);
     if (handle == reinterpret_cast<iconv_t>(-1)) {
         throw EFuzzFinding("iconv lacks a conversion");
@@ -34,6 +34,38 @@ std::optional<std::string> Iconv(const char* to, const char* from, std::string_v
     return output;
 }
 
+/// `text` converted by iconv; nothing when iconv refuses it. A U+FEFF at the start is kept as
+/// the character it is (glibc would drop it as a byte-order mark): it goes through behind a blank.
+std::optional<std::string> Iconv(const char* to, const char* from, std::string_view text) {
+    const std::optional<std::string> behind = IconvRaw(to, from, " " + std::string(text));
+    const std::optional<std::string> blank = IconvRaw(to, from, " ");
+    if (!behind || !blank) {
+        return std::nullopt;
+    }
+    return behind->substr(blank->size());
+}
+
+// Written out by hand: QString::fromUcs4 drops a lone U+FEFF as a byte-order mark.
+std::string Utf8Of(char32_t c) {
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | c >> 6);
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xE0 | c >> 12);
+        bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | c >> 18);
+        bytes += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+}
+
 void CheckUtf16(std::string_view text, bool valid) {
     std::string bytes;
     std::string shown;
@@ -49,8 +81,9 @@ void CheckAnsi(std::string_view text, bool valid) {
     std::string bytes;
     std::string shown;
     EncodeText(std::string(text), teANSI, bytes, shown);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     const QList<uint> characters =
-        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
+        QString(decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())))).toUcs4();
     FuzzCheck(bytes.size() == static_cast<std::size_t>(characters.size()),
               "one Windows-1252 byte per character");
     if (!valid) {
@@ -60,8 +93,7 @@ void CheckAnsi(std::string_view text, bool valid) {
     // "?". glibc leaves out the five undefined bytes, which we give the C1 controls of their value.
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const char32_t c = characters[i];
-        const QByteArray one = QString::fromUcs4(&c, 1).toUtf8();
-        const auto expected = Iconv("WINDOWS-1252", "UTF-8", one.toStdString());
+        const auto expected = Iconv("WINDOWS-1252", "UTF-8", Utf8Of(c));
         const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
         const char byte = bytes[static_cast<std::size_t>(i)];
         if (undefined) {
@@ -78,7 +110,7 @@ void CheckAnsi(std::string_view text, bool valid) {
         const bool undefined =
             value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
         const char32_t control = value;
-        decoded += undefined ? QString::fromUcs4(&control, 1).toStdString()
+        decoded += undefined ? Utf8Of(control)
                              : Iconv("UTF-8", "WINDOWS-1252", std::string(1, byte)).value_or("");
     }
     FuzzCheck(shown == decoded, "the shown text is what the bytes read as");
