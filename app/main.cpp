@@ -1,7 +1,8 @@
 #include "Application.h"
 #include "Thread.h"
-#include "fLog.h"
 #include "fMain.h"
+#include "uConfig.h"
+#include "uWindows.h"
 
 #include <chrono>
 #include <memory>
@@ -21,21 +22,14 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        // The windows, created in this order and afterwards only shown and hidden.
-        auto formMain = std::make_unique<TFormMain>();
-        auto formLog = std::make_unique<TFormLog>();
-        formMain->SetFormLog(formLog.get());
-        formLog->SetLogActions(formMain->findChild<QAction*>("ActionSaveLog"),
-                               formMain->findChild<QAction*>("ActionClearLog"));
-        formMain->CommandLine = std::move(arguments);
-        QObject::connect(formMain.get(), &TFormMain::Closed, &application, &QCoreApplication::quit,
+        TWindows windows(SettingsFilePath());
+        TFormMain& formMain = windows.Main();
+        formMain.SetCommandLine(std::move(arguments));
+        QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
 
-        formMain->show();
+        formMain.show();
         result = TApplication::exec();
-        // The other windows go first; the main window last, stopping the worker.
-        formLog.reset();
-        formMain.reset();
     }
     // The worker notices its termination within one buffer or one idle sleep; the file queue and
     // the settings, which it may still touch until then, go only after it has ended.
