@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 TEST(Soak, ShortRunLosesNoOutcomeAndNoRecord) {
     TSoakOptions options;
     options.Seconds = 20;
@@ -16,5 +18,5 @@ TEST(Soak, ShortRunLosesNoOutcomeAndNoRecord) {
     EXPECT_GT(report.Hashed, 0u) << report.Text();
     EXPECT_GT(report.Failed, 0u) << report.Text();
     EXPECT_GT(report.Cancelled, 0u) << report.Text();
-    RecordProperty("figures", report.Text());
+    std::printf("%s", report.Text().c_str());
 }
