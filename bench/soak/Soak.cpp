@@ -2,17 +2,19 @@
 
 #include "FileStream.h"
 #include "uDigestor.h"
+#include "uHashRun.h"
 #include "uThreads.h"
+
+#include <QCoreApplication>
+#include <QObject>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -149,54 +151,47 @@ private:
     std::string LastContent;
 };
 
-/// The window's part: takes the worker's events, keeps the log, and checks that each file the
-/// worker takes gets exactly one outcome, with correct digests where the content is known.
-class TSoakWindow : public TMessageReceiver {
+/// The window's part: subscribes to the run's signals as the main window does, and checks that
+/// each file the worker takes gets exactly one outcome, with correct digests where the content is
+/// known. Everything runs on the thread of the run's event loop.
+class TSoakWindow {
 public:
-    TSoakWindow(const std::map<std::string, THashList>& expected, TSoakReport& report)
-        : Expected(expected), Report(report) {}
-
-    void ReceiveMessage(TMessage message) override {
-        const auto kind = static_cast<TWorkerEvent>(message.WParam);
-        const auto record = message.LParam.Get<THashFile>();
-        const auto text = message.LParam.Get<TStringObject>();
-        std::lock_guard lock(Lock);
-        switch (kind) {
-        case weFileStarted:
-            if (!record) {
-                Problem("a file started without its record");
-                break;
-            }
-            if (Current && !CurrentDone) {
-                Problem("\"" + record->FileName + "\" started before \"" + Current->FileName +
-                        "\" had an outcome");
-            }
-            Current = record;
-            CurrentDone = false;
-            Log.push_back(record);
-            Records.push_back(record);
-            ++Report.Started;
-            break;
-        case weFileProperties:
-            if (record != Current) {
-                Problem("properties of a file that is not the current one");
-            }
-            break;
-        case weFileHashed:
+    TSoakWindow(THashRun& run, const std::map<std::string, THashList>& expected,
+                TSoakReport& report)
+        : Expected(expected), Report(report) {
+        QObject::connect(&run, &THashRun::FileStarted, &Context,
+                         [this](const THashFilePtr& record) {
+                             if (Current && !CurrentDone) {
+                                 Problem("\"" + record->FileName + "\" started before \"" +
+                                         Current->FileName + "\" had an outcome");
+                             }
+                             Current = record;
+                             CurrentDone = false;
+                             Records.push_back(record);
+                             ++Report.Started;
+                         });
+        QObject::connect(&run, &THashRun::PropertiesRead, &Context,
+                         [this](const THashFilePtr& record) {
+                             if (record != Current) {
+                                 Problem("properties of a file that is not the current one");
+                             }
+                         });
+        QObject::connect(&run, &THashRun::FileHashed, &Context, [this](const THashFilePtr& record) {
             if (Outcome(record == Current ? "hashed" : "hashed (another record)")) {
                 ++Report.Hashed;
                 Verify(*record);
             }
-            break;
-        case weError:
-            if (Outcome("error " + (text ? text->Text : std::string()))) {
-                ++Report.Failed;
-                if (!text || text->Text.empty()) {
-                    Problem("an error without text");
-                }
-            }
-            break;
-        case weFileCancelled:
+        });
+        QObject::connect(&run, &THashRun::ErrorReported, &Context,
+                         [this](const std::string& text, const std::string&) {
+                             if (Outcome("error " + text)) {
+                                 ++Report.Failed;
+                                 if (text.empty()) {
+                                     Problem("an error without text");
+                                 }
+                             }
+                         });
+        QObject::connect(&run, &THashRun::FileCancelled, &Context, [this](const std::string& path) {
             // Every skip is acknowledged, naming the file last taken. A skip that came after
             // that file's outcome stopped nothing: it is no second outcome of the file.
             if (Current && CurrentDone) {
@@ -204,45 +199,23 @@ public:
             } else if (Outcome("cancelled")) {
                 ++Report.Cancelled;
             }
-            if (Current && (!text || text->Text != Current->FileName)) {
+            if (Current && path != Current->FileName) {
                 Problem("a cancel that names another file");
             }
-            break;
-        case weWorking:
-            Idle = false;
-            break;
-        case weFinished:
-            Idle = true;
-            break;
-        default:
-            break;
-        }
-        Changed.notify_all();
-    }
-
-    /// "Clear Log": the window lets go of every record; the worker and the events keep theirs.
-    void ClearLog() {
-        std::lock_guard lock(Lock);
-        Log.clear();
-    }
-
-    /// Waits until the worker is idle with the queue empty and the last file has its outcome.
-    bool WaitUntilDone(TFileQueue& queue) {
-        std::unique_lock lock(Lock);
-        return Changed.wait_for(lock, std::chrono::minutes(2), [&] {
-            return Idle && queue.Count() == 0 && (!Current || CurrentDone);
         });
+        QObject::connect(&run, &THashRun::WorkingChanged, &Context,
+                         [this](bool working) { Idle = !working; });
     }
 
-    /// Lets go of everything; afterwards no record may be left alive anywhere.
-    void Forget() {
-        std::lock_guard lock(Lock);
-        Log.clear();
-        Current.reset();
+    /// The worker is idle with the queue empty and the last file has its outcome.
+    bool Done(THashRun& run) const {
+        return Idle && run.WaitingCount() == 0 && !run.HasBacklog() && (!Current || CurrentDone);
     }
 
-    std::size_t LiveRecords() {
-        std::lock_guard lock(Lock);
+    /// Lets go of the last record; afterwards no record may be left alive anywhere.
+    void Forget() { Current.reset(); }
+
+    std::size_t LiveRecords() const {
         std::size_t live = 0;
         for (const auto& weak : Records) {
             live += weak.expired() ? 0 : 1;
@@ -287,10 +260,8 @@ private:
     }
 
     const std::map<std::string, THashList>& Expected;
-    TSoakReport& Report; ///< its counts of worker outcomes, under Lock
-    std::mutex Lock;
-    std::condition_variable Changed;
-    std::vector<THashFilePtr> Log;
+    TSoakReport& Report;
+    QObject Context; ///< ends the connections with this object
     std::vector<std::weak_ptr<THashFile>> Records;
     THashFilePtr Current;
     bool CurrentDone = true;
@@ -328,19 +299,23 @@ std::string TSoakReport::Text() const {
 }
 
 TSoakReport RunSoak(const TSoakOptions& options) {
+    // The run delivers its events through the event loop of the thread that owns it.
+    std::unique_ptr<QCoreApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "digestor-soak";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     TSoakReport report;
     std::mt19937 random(options.Seed);
     TSoakFolder folder(random);
     const TFaultyReads faultyReads;
     const auto queue = std::make_shared<TFileQueue>();
-    TSoakWindow window(folder.Expected, report);
     {
-        TReceiverRegistration registration(window);
-        TDigestorThread worker;
-        worker.WindowHandle = registration.Handle;
-        worker.FileQueue = queue;
-        worker.HashTypes = AllHashTypes();
-        worker.Start();
+        THashRun run(queue);
+        TSoakWindow window(run, folder.Expected, report);
+        run.Start(AllHashTypes());
 
         const auto start = TClock::now();
         const auto elapsed = [&] {
@@ -349,7 +324,9 @@ TSoakReport RunSoak(const TSoakOptions& options) {
         double nextProgress = 1;
         bool settled = false;
         while (elapsed() < options.Seconds) {
+            QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 50));
+            QCoreApplication::processEvents();
             const unsigned action = random() % 100;
             if (action < 45) {
                 if (queue->Count() < 100) {
@@ -359,22 +336,22 @@ TSoakReport RunSoak(const TSoakOptions& options) {
                     }
                 }
             } else if (action < 55) {
-                worker.SkipFile();
+                run.SkipFile();
                 ++report.Skips;
             } else if (action < 58) {
-                // Cancel: the waiting paths leave the queue (each counted), the current file is
-                // skipped.
+                // Cancel as the run does it (queue emptied, current file skipped), but with each
+                // dropped path counted.
                 std::string path;
                 while (queue->Pop(path)) {
                     ++report.Dropped;
                 }
-                worker.SkipFile();
+                run.SkipFile();
                 ++report.Cancels;
             } else if (action < 70) {
-                worker.HashTypes = random() % 10 == 0 ? 0 : (random() & AllHashTypes());
+                run.SetHashTypes(random() % 10 == 0 ? 0 : (random() & AllHashTypes()));
                 ++report.TypeChanges;
             } else if (action < 75) {
-                window.ClearLog();
+                run.ClearLog();
                 ++report.LogClears;
             } else if (action < 85) {
                 folder.Mutate(random);
@@ -391,7 +368,12 @@ TSoakReport RunSoak(const TSoakOptions& options) {
                 options.Progress(line);
             }
         }
-        if (!window.WaitUntilDone(*queue)) {
+        const auto deadline = TClock::now() + std::chrono::minutes(2);
+        while (!window.Done(run) && TClock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!window.Done(run)) {
             report.Problems.push_back("the worker did not finish its queue");
         }
         report.Seconds = elapsed();
@@ -399,20 +381,23 @@ TSoakReport RunSoak(const TSoakOptions& options) {
         if (!settled) {
             report.SettledMiB = report.LastMiB;
         }
-        report.Bytes = worker.TotalBytes;
-        worker.DetachWindow();
-    } // the worker ends and is waited for here
+        report.Bytes = run.TotalBytes();
+        run.Stop();
+        // The worker frees itself once it notices the end, within one idle sleep; the records
+        // and the queue it holds go with it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        window.Forget();
+        if (const std::size_t live = window.LiveRecords(); live != 0) {
+            report.Problems.push_back(std::to_string(live) + " records outlived the run");
+        }
+    }
 
-    window.Forget();
     if (report.Started + report.Dropped != report.Queued) {
         report.Problems.push_back("queued paths without an outcome: " +
                                   std::to_string(report.Queued - report.Started - report.Dropped));
     }
     if (report.Hashed + report.Failed + report.Cancelled != report.Started) {
         report.Problems.push_back("files taken without exactly one outcome");
-    }
-    if (const std::size_t live = window.LiveRecords(); live != 0) {
-        report.Problems.push_back(std::to_string(live) + " records outlived the run");
     }
     if (report.LastMiB > report.SettledMiB + options.MemorySlackMiB) {
         report.Problems.push_back("memory grew after settling");

@@ -1,7 +1,8 @@
 #pragma once
 
-// The soak run: the real worker, steered as a user would for minutes on end, over a random mix of
-// files and hostile entries. digestor-bench soak runs it at length; a short form runs in the tests.
+// The soak run: the real worker and the run that owns it (THashRun), steered as a user would for
+// minutes on end, over a random mix of files and hostile entries. digestor-bench soak runs it at
+// length; a short form runs in the tests.
 
 #include <cstddef>
 #include <cstdint>
