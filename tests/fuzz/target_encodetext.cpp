@@ -10,17 +10,23 @@
 
 #include <cerrno>
 #include <iconv.h>
-#include <memory>
+#include <map>
 #include <optional>
 
 namespace {
 
 std::optional<std::string> IconvRaw(const char* to, const char* from, std::string_view text) {
-    const iconv_t handle = iconv_open(to, from);
+    // Opening a conversion costs more than a short conversion: each is opened once and reset
+    // before every use. The fuzz programs and the replay run on one thread.
+    static std::map<std::pair<std::string, std::string>, iconv_t> handles;
+    iconv_t& handle = handles[{to, from}];
+    if (handle == nullptr) {
+        handle = iconv_open(to, from);
+    }
     if (handle == reinterpret_cast<iconv_t>(-1)) {
         throw EFuzzFinding("iconv lacks a conversion");
     }
-    const std::unique_ptr<void, int (*)(iconv_t)> closer(handle, iconv_close);
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
     std::string input(text);
     std::string output(text.size() * 4 + 16, '\0');
     char* in = input.data();
