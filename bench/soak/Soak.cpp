@@ -159,17 +159,23 @@ public:
     TSoakWindow(THashRun& run, const std::map<std::string, THashList>& expected,
                 TSoakReport& report)
         : Expected(expected), Report(report) {
-        QObject::connect(&run, &THashRun::FileStarted, &Context,
-                         [this](const THashFilePtr& record) {
-                             if (Current && !CurrentDone) {
-                                 Problem("\"" + record->FileName + "\" started before \"" +
-                                         Current->FileName + "\" had an outcome");
-                             }
-                             Current = record;
-                             CurrentDone = false;
-                             Records.push_back(record);
-                             ++Report.Started;
-                         });
+        QObject::connect(
+            &run, &THashRun::FileStarted, &Context, [this](const THashFilePtr& record) {
+                if (Current && !CurrentDone) {
+                    Problem("\"" + record->FileName + "\" started before \"" + Current->FileName +
+                            "\" had an outcome");
+                }
+                Current = record;
+                CurrentDone = false;
+                // A weak reference keeps a record's memory (made with its
+                // control block) until it goes: references to freed records are
+                // let go, or the watch itself would grow the memory.
+                if (Records.size() >= 1024) {
+                    std::erase_if(Records, [](const auto& weak) { return weak.expired(); });
+                }
+                Records.push_back(record);
+                ++Report.Started;
+            });
         QObject::connect(&run, &THashRun::PropertiesRead, &Context,
                          [this](const THashFilePtr& record) {
                              if (record != Current) {
