@@ -18,8 +18,17 @@ namespace {
 std::optional<std::string> IconvRaw(const char* to, const char* from, std::string_view text) {
     // Opening a conversion costs more than a short conversion: each is opened once and reset
     // before every use. The fuzz programs and the replay run on one thread.
-    static std::map<std::pair<std::string, std::string>, iconv_t> handles;
-    iconv_t& handle = handles[{to, from}];
+    static struct THandles {
+        std::map<std::pair<std::string, std::string>, iconv_t> Open;
+        ~THandles() {
+            for (const auto& [names, handle] : Open) {
+                if (handle != reinterpret_cast<iconv_t>(-1)) {
+                    iconv_close(handle);
+                }
+            }
+        }
+    } handles;
+    iconv_t& handle = handles.Open[{to, from}];
     if (handle == nullptr) {
         handle = iconv_open(to, from);
     }

@@ -7,12 +7,23 @@
 
 #include <cstdio>
 
+namespace {
+
+// The sanitizers' allocators keep freed memory in quarantine (AddressSanitizer up to 256 MiB), so
+// their builds' memory grows for a while whatever the program does.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double AllowedGrowthMiB = 300;
+#else
+constexpr double AllowedGrowthMiB = 16;
+#endif
+
+} // namespace
+
 TEST(Soak, ShortRunLosesNoOutcomeAndNoRecord) {
     TSoakOptions options;
     options.Seconds = 20;
     options.SettleSeconds = 8;
-    // The sanitizers' allocators keep freed memory for a while; their builds get more room.
-    options.MemorySlackMiB = 64;
+    options.MemorySlackMiB = AllowedGrowthMiB;
     const TSoakReport report = RunSoak(options);
     EXPECT_TRUE(report.Ok()) << report.Text();
     EXPECT_GT(report.Hashed, 0u) << report.Text();
