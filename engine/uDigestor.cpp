@@ -1,6 +1,7 @@
 #include "uDigestor.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "backends/CryptoppAdapters.h"
 #include "backends/IsalAdapters.h"
@@ -107,7 +108,14 @@ THashTypes TextToHashTypes(std::string_view text) {
     THashTypes set = 0;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
-        const std::string_view piece = text.substr(0, comma);
+        std::string_view piece = text.substr(0, comma);
+        // Hand-edited lists ("MD5, SHA1") put blanks after the commas.
+        while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) {
+            piece.remove_prefix(1);
+        }
+        while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t')) {
+            piece.remove_suffix(1);
+        }
         if (!piece.empty()) {
             set |= HashTypeBit(NameToHashType(piece));
         }
@@ -393,8 +401,11 @@ THashFile::THashFile(std::string fileName) : FileName(std::move(fileName)) {}
 
 void THashFile::ReadProperties() {
     TFileProperties properties = Properties;
+    errno = 0;
     if (!GetFileProperties(FileName, properties)) {
-        throw EDigestorError("Failed to read file properties");
+        const int error = errno;
+        throw EDigestorError("Failed to read file properties",
+                             error != 0 ? SystemErrorText(error) : std::string());
     }
     Properties = properties;
 }

@@ -100,7 +100,8 @@ THashType NameToHashType(std::string_view name);
 int CountHashTypes(THashTypes set);
 /// Member names in ascending order joined by ",".
 std::string HashTypesToText(THashTypes set);
-/// Splits at ","; empty pieces are skipped, an unknown piece adds htNone.
+/// Splits at ","; blanks around a piece are ignored, empty pieces are skipped, an unknown piece
+/// adds htNone.
 THashTypes TextToHashTypes(std::string_view text);
 /// CRC32 to ED2K.
 THashTypes AllHashTypes();

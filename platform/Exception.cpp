@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
@@ -39,4 +40,15 @@ void HandleError(const std::exception& error) noexcept {
         // can fail any more.
         WriteToStandardError(error);
     }
+}
+
+std::string SystemErrorText(int error) {
+    char buffer[256];
+    // The GNU strerror_r returns the text, which may or may not be in the buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+std::string ExceptionReason(const std::exception& error) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    return own ? own->Reason : std::string();
 }

@@ -8,6 +8,7 @@
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
+    /// `reason`: why the system refused, for the user to read below the message.
     Exception(std::string message, std::string reason)
         : Message(std::move(message)), Reason(std::move(reason)) {}
     const char* what() const noexcept override { return Message.c_str(); }
@@ -15,8 +16,7 @@ public:
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
     std::string Message;
-    /// The system's reason for the failure ("Permission denied"), or empty: lets a caller that
-    /// words its own message still say why.
+    /// The system's reason ("Permission denied"), or empty when the message says it all.
     std::string Reason;
 };
 
@@ -33,6 +33,12 @@ DIGESTOR_DECLARE_EXCEPTION(EFOpenError, Exception);
 /// A stream delivered fewer bytes than asked for, or a write wrote fewer than given.
 DIGESTOR_DECLARE_EXCEPTION(EReadError, Exception);
 DIGESTOR_DECLARE_EXCEPTION(EWriteError, Exception);
+
+/// The system's text for an errno value, safe to call from any thread.
+std::string SystemErrorText(int error);
+
+/// The reason an error carries: its own for ours, none for others.
+std::string ExceptionReason(const std::exception& error);
 
 /// Class name of any exception: ours report their own, others their demangled type name.
 std::string ExceptionClassName(const std::exception& error);

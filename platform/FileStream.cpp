@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,9 +16,12 @@ namespace {
     throw EFOpenError("Unable to open file \"" + path + "\"", std::move(reason));
 }
 
-[[noreturn]] void RaiseReadError() {
-    throw EReadError("Stream read error");
+[[noreturn]] void RaiseReadError(std::string reason) {
+    throw EReadError("Stream read error", std::move(reason));
 }
+
+// Read by the worker for every buffer while a test may swap it: atomic, not locked.
+std::atomic<TFileStream::TReadCall> ReadCall{nullptr};
 
 // The file-sharing rule of the field: we read, others may read, nobody may write meanwhile. A
 // conflicting write lock refuses the open; a file system that keeps no locks at all does not.
@@ -32,33 +37,37 @@ bool LockForReading(int handle) {
     return errno != EAGAIN && errno != EACCES;
 }
 
+// What the system says of a lock conflict (EAGAIN, EACCES) would mislead the user.
+const char* const LockedReason = "The file is locked for writing by another program";
+
 } // namespace
 
 TFileStream::TFileStream(const std::string& path) {
     Handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Handle < 0) {
-        RaiseOpenError(path, std::strerror(errno));
+        RaiseOpenError(path, SystemErrorText(errno));
     }
     struct stat status {};
+    std::string reason;
     // A folder opens for reading on Linux but holds no bytes to hash; it is no file to open.
-    const char* refusal = nullptr;
     if (fstat(Handle, &status) != 0) {
-        refusal = std::strerror(errno);
+        reason = SystemErrorText(errno);
     } else if (S_ISDIR(status.st_mode)) {
-        refusal = std::strerror(EISDIR);
+        reason = SystemErrorText(EISDIR);
     } else if (!LockForReading(Handle)) {
-        refusal = "another program holds it open for writing";
+        reason = LockedReason;
     }
-    if (refusal != nullptr) {
+    if (!reason.empty()) {
         close(Handle);
-        RaiseOpenError(path, refusal);
+        RaiseOpenError(path, std::move(reason));
     }
+    Regular = S_ISREG(status.st_mode);
     // A FIFO or socket cannot seek; its size is then 0, as a stream over it reports.
     const off_t end = lseek(Handle, 0, SEEK_END);
     if (end > 0 && lseek(Handle, 0, SEEK_SET) == 0) {
         StreamSize = end;
     }
-    if (S_ISREG(status.st_mode)) {
+    if (Regular) {
         posix_fadvise(Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 }
@@ -69,9 +78,11 @@ TFileStream::~TFileStream() {
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     auto* bytes = static_cast<char*>(buffer);
+    const TReadCall call = ReadCall.load();
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = read(Handle, bytes + done, count - done);
+        const ssize_t got = call ? call(Handle, bytes + done, count - done)
+                                 : read(Handle, bytes + done, count - done);
         if (got > 0) {
             done += static_cast<std::size_t>(got);
         } else if (got == 0) {
@@ -81,7 +92,7 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             break; // a FIFO or device without data now: waiting could last forever
         } else {
-            RaiseReadError();
+            RaiseReadError(SystemErrorText(errno));
         }
     }
     StreamPosition += static_cast<std::int64_t>(done);
@@ -89,7 +100,15 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
 }
 
 void TFileStream::ReadBuffer(void* buffer, std::size_t count) {
+    const std::int64_t start = StreamPosition;
     if (Read(buffer, count) != count) {
-        RaiseReadError();
+        // No system error: the file ended before the size it had when it was opened.
+        RaiseReadError("The file ended after " + std::to_string(StreamPosition) + " of " +
+                       std::to_string(std::max(StreamSize, start + std::int64_t(count))) +
+                       " bytes");
     }
+}
+
+void TFileStream::SetReadCall(TReadCall call) {
+    ReadCall.store(call);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 /// A file opened for reading as the worker hashes it: read access, and a read lock that makes the
 /// open fail while another program holds the file write-locked (it shares it for writing). Its
@@ -13,7 +14,7 @@
 class TFileStream {
 public:
     /// Opens `path` (bytes, used unchanged); EFOpenError "Unable to open file "<path>"" when the
-    /// file cannot be opened or locked, or is a folder.
+    /// file cannot be opened or locked, or is a folder, with the system's reason.
     explicit TFileStream(const std::string& path);
     ~TFileStream();
     TFileStream(const TFileStream&) = delete;
@@ -21,15 +22,24 @@ public:
 
     std::int64_t Size() const { return StreamSize; }
     std::int64_t Position() const { return StreamPosition; }
+    /// Whether the stream reads a regular file (not a device, FIFO or socket).
+    bool IsRegular() const { return Regular; }
 
     /// Reads up to `count` bytes and returns how many arrived: fewer only at the end of the file
-    /// or when a FIFO or device has no data now. EReadError "Stream read error" on a failed read.
+    /// or when a FIFO or device has no data now. EReadError "Stream read error" on a failed read,
+    /// with the system's reason.
     std::size_t Read(void* buffer, std::size_t count);
     /// Reads exactly `count` bytes; EReadError "Stream read error" when fewer arrive.
     void ReadBuffer(void* buffer, std::size_t count);
+
+    /// The system call every stream reads with. Tests put a failing one in its place to make a
+    /// read fault real (a disk that reports EIO, a file that ends early); nullptr restores read().
+    using TReadCall = ssize_t (*)(int handle, void* buffer, std::size_t count);
+    static void SetReadCall(TReadCall call);
 
 private:
     int Handle = -1;
     std::int64_t StreamSize = 0;
     std::int64_t StreamPosition = 0;
+    bool Regular = false;
 };

@@ -34,3 +34,13 @@ digestor_ensure_packages() {
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# Only ./fuzz needs these: clang and its libFuzzer runtime. ./test does not.
+DIGESTOR_FUZZ_PACKAGES=(clang libclang-rt-dev)
+
+digestor_ensure_fuzz_packages() {
+    local saved=("${DIGESTOR_PACKAGES[@]}")
+    DIGESTOR_PACKAGES=("${DIGESTOR_FUZZ_PACKAGES[@]}")
+    digestor_ensure_packages
+    DIGESTOR_PACKAGES=("${saved[@]}")
+}

@@ -152,8 +152,10 @@ void TConfig::LoadFromStream(TStream& stream) {
 
 void TConfig::SaveToStream(TStream& stream) const {
     // A path with a line break cannot be one line of the file: read back, its pieces would
-    // become a truncated path and foreign keys. Such a path is not remembered.
-    const bool storable = SaveLogFileName.find_first_of("\r\n") == std::string::npos;
+    // become a truncated path and foreign keys. Blanks and control characters at either end
+    // would be stripped when read back, naming another file. Such a path is not remembered.
+    const bool storable = SaveLogFileName.find_first_of("\r\n") == std::string::npos &&
+                          Strip(SaveLogFileName).size() == SaveLogFileName.size();
     std::string text;
     text += "[General]\r\n";
     text += std::string("UpperCaseHash=") + BoolText(UpperCaseHash) + "\r\n";
@@ -168,7 +170,10 @@ void TConfig::SaveToStream(TStream& stream) const {
 }
 
 void TConfig::LoadFromFile(const std::string& path) {
-    TMemoryStream content(ReadFileContent(path));
+    // Our file holds a few hundred bytes; a megabyte is plenty for any hand-edited one, and the
+    // limit keeps a huge file from filling the memory before the program has started.
+    constexpr std::size_t MaxSettingsSize = 1 << 20;
+    TMemoryStream content(ReadFileContent(path, MaxSettingsSize));
     LoadFromStream(content);
 }
 

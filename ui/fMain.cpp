@@ -652,10 +652,12 @@ void TFormMain::ProcessCommandLine() {
 // ---------------------------------------------------------------------------------------------
 // Worker events and the file display
 
-void TFormMain::HandleError(const std::string& text) {
+void TFormMain::HandleError(const std::string& text, const std::string& reason) {
     SetStatusText("Error");
     AddMessage(mkError, "An error has occurred.");
     AddMessageDetail(ToDisplayText(text));
+    if (!reason.empty())
+        AddMessageDetail(ToDisplayText(reason));
 }
 
 void TFormMain::HandleFileStarted(const THashFilePtr& record) {

@@ -127,7 +127,7 @@ public:
 
     // The run's events and the file display.
     void WMAfterShow();
-    void HandleError(const std::string& text);
+    void HandleError(const std::string& text, const std::string& reason);
     void HandleFileStarted(const THashFilePtr& record);
     void HandlePropertiesRead(const THashFilePtr& record);
     void HandleFileHashed(const THashFilePtr& record);

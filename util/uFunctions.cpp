@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringDecoder>
 
 #include <array>
 #include <chrono>
@@ -267,8 +268,11 @@ void EncodeText(const std::string& text, int encoding, std::string& bytes, std::
         shownText = text;
         return;
     }
-    // Invalid UTF-8 decodes to U+FFFD, as the system's converter does without its strict flag.
-    const QString wide = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // Invalid UTF-8 decodes to U+FFFD, as the system's converter does without its strict flag. A
+    // U+FEFF at the start is a character the user typed, not a byte-order mark to drop (which
+    // QString::fromUtf8 would do).
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString wide = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
     std::string out;
     if (encoding == teUTF16) {
         out.reserve(static_cast<std::size_t>(wide.size()) * 2);

@@ -92,9 +92,12 @@ int PanelAtPoint(std::span<const int> panelWidths, int barWidth, int barHeight, 
 /// A text carried as an object: the item of a string queue and the payload of worker events.
 class TStringObject {
 public:
-    explicit TStringObject(std::string text) : Text(std::move(text)) {}
+    explicit TStringObject(std::string text, std::string reason = {})
+        : Text(std::move(text)), Reason(std::move(reason)) {}
 
     std::string Text;
+    /// For an error text: the system's reason, shown below it; empty when there is none.
+    std::string Reason;
 };
 
 /// First-in, first-out queue of texts; no lock of its own (TFileQueue adds that).

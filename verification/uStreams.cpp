@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,13 +13,9 @@
 
 namespace {
 
-std::string ErrorText(int error) {
-    return std::strerror(error);
-}
-
 [[noreturn]] void RaiseWriteError(const std::string& fileName, int error) {
-    throw EWriteError("Cannot write to file \"" + fileName + "\". " + ErrorText(error),
-                      ErrorText(error));
+    throw EWriteError("Cannot write to file \"" + fileName + "\". " + SystemErrorText(error),
+                      SystemErrorText(error));
 }
 
 } // namespace
@@ -41,7 +36,7 @@ TFileCreateStream::TFileCreateStream(std::string fileName, TMode mode) : Name(st
     const int flags = mode == fmCreate ? O_TRUNC : O_EXCL;
     Handle = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (Handle < 0) {
-        const std::string reason = ErrorText(errno);
+        const std::string reason = SystemErrorText(errno);
         throw EFOpenError("Cannot create file \"" + Name + "\". " + reason, reason);
     }
 }
@@ -103,8 +98,12 @@ void TMemoryStream::WriteBuffer(const void* data, std::size_t size) {
     Data.append(static_cast<const char*>(data), size);
 }
 
-std::string ReadFileContent(const std::string& fileName) {
+std::string ReadFileContent(const std::string& fileName, std::size_t maxSize) {
     TFileStream stream(fileName);
+    // A device never ends (/dev/zero) and a FIFO may never deliver: neither is a file to load.
+    if (!stream.IsRegular()) {
+        throw EFOpenError("Unable to open file \"" + fileName + "\"", "Not a regular file");
+    }
     std::string content;
     char buffer[65536];
     for (;;) {
@@ -113,8 +112,40 @@ std::string ReadFileContent(const std::string& fileName) {
             return content;
         }
         content.append(buffer, count);
+        if (content.size() > maxSize) {
+            throw EReadError("File \"" + fileName + "\" is too large",
+                             "It holds more than " + std::to_string(maxSize) + " bytes");
+        }
     }
 }
+
+namespace {
+
+// The path that a chain of symbolic links ends at; the path itself when it is no link. The end
+// need not exist: a link that names nothing yet is followed to where its file would be.
+std::string FollowLinks(const std::string& fileName) {
+    std::string path = fileName;
+    // The kernel's own limit for one path lookup: beyond it a chain is taken for a loop.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        std::string link(static_cast<std::size_t>(info.st_size) + 256, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0) {
+            RaiseWriteError(fileName, errno);
+        }
+        link.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        path = link.starts_with('/') || slash == std::string::npos
+                   ? link
+                   : path.substr(0, slash + 1) + link;
+    }
+    RaiseWriteError(fileName, ELOOP);
+}
+
+} // namespace
 
 void ReplaceFileContent(const std::string& fileName, std::string_view content) {
     ReplaceFileContent(fileName, [content](TStream& stream) {
@@ -127,19 +158,16 @@ void ReplaceFileContent(const std::string& fileName,
     // Without this check the empty name would put the new file into the current folder under a
     // name of its own and fail only at the rename.
     if (fileName.empty()) {
-        throw EFOpenError("Cannot create file \"\". " + ErrorText(ENOENT));
+        throw EFOpenError("Cannot create file \"\". " + SystemErrorText(ENOENT),
+                          SystemErrorText(ENOENT));
     }
-    std::string target = fileName;
-    if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
+    const std::string target = FollowLinks(fileName);
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
     // A rename would put a regular file in the place of a device or FIFO (as root even of
     // /dev/null), and a folder cannot take a file's place: refuse both before writing anything.
     if (hadOld && S_ISDIR(old.st_mode)) {
-        throw EFOpenError("Cannot create file \"" + fileName + "\". " + ErrorText(EISDIR));
+        throw EFOpenError("Cannot create file \"" + fileName + "\". " + SystemErrorText(EISDIR));
     }
     if (hadOld && !S_ISREG(old.st_mode)) {
         throw EFOpenError("Cannot create file \"" + fileName + "\". It is not a regular file.");
@@ -166,7 +194,7 @@ void ReplaceFileContent(const std::string& fileName,
         RaiseWriteError(temporary, errno);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const std::string reason = ErrorText(errno);
+        const std::string reason = SystemErrorText(errno);
         throw EWriteError("Cannot replace file \"" + target + "\". " + reason, reason);
     }
     guard.Armed = false;

@@ -64,13 +64,15 @@ public:
     std::size_t Position = 0;
 };
 
-/// Reads a whole file with the platform's shared-read file stream.
-std::string ReadFileContent(const std::string& fileName);
+/// Reads a whole regular file of at most `maxSize` bytes with the platform's shared-read file
+/// stream. EFOpenError for anything else (a device, a FIFO), EReadError when it is larger.
+std::string ReadFileContent(const std::string& fileName, std::size_t maxSize);
 
 /// Replaces the file's content with `content` so that the file holds either its old or its new
 /// content, never a part: writes a new file beside it, flushes it and renames it over the old one,
-/// keeping the old file's permissions. A symbolic link is followed, not replaced. An empty name,
-/// a folder, a device, a FIFO or a socket is refused with EFOpenError before anything is written.
+/// keeping the old file's permissions. Symbolic links are followed, not replaced: a link that
+/// names nothing gets the file created where it points. An empty name, a folder, a device, a FIFO
+/// or a socket is refused with EFOpenError before anything is written.
 void ReplaceFileContent(const std::string& fileName, std::string_view content);
 /// ReplaceFileContent with the content that `write` writes into the new file, so that a long
 /// content need not be held in memory first. An error `write` raises leaves the old file as it

@@ -122,19 +122,37 @@ std::string TVerificationWriter::GetHeader() const {
 }
 
 std::string TVerificationWriter::GetItemLine(const THashFile& item) const {
+    const std::string hash = GetItemHash(item);
+    std::string line;
     switch (Format) {
-    case vfSFV:
-        return SafeSfvName(GetItemFileName(item)) + ' ' + GetItemHash(item);
-    case vfSum: {
-        const std::string name = GetItemFileName(item);
-        if (HasLineBreak(name)) {
-            return '\\' + GetItemHash(item) + "  " + EscapeSumName(name);
+    case vfSFV: {
+        std::string name = SafeSfvName(GetItemFileName(item));
+        // Every SFV reader takes a line that starts with ";" for a comment.
+        if (name.starts_with(';')) {
+            name.insert(0, "./");
         }
-        return GetItemHash(item) + "  " + name;
+        line = name + ' ' + hash;
+        break;
+    }
+    case vfSum: {
+        std::string name = GetItemFileName(item);
+        // A bare "-" makes the sum tools read their standard input instead of the file.
+        if (name == "-") {
+            name = "./-";
+        }
+        line = HasLineBreak(name) ? '\\' + hash + "  " + EscapeSumName(name) : hash + "  " + name;
+        break;
     }
     default:
         RaiseUnsupportedFormat();
     }
+    // Without its digest the line would leave the name where a reader looks for the digest: a
+    // file named "<digest>  other" would then vouch for "other". The record stays visible, as a
+    // comment that no reader verifies.
+    if (hash.empty()) {
+        line.insert(0, "; ");
+    }
+    return line;
 }
 
 std::string TVerificationWriter::GetItemFileName(const THashFile& item) const {

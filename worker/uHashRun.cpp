@@ -160,7 +160,7 @@ void THashRun::Deliver(const TMessage& message) {
     switch (static_cast<int>(message.WParam)) {
     case weError: {
         const auto text = message.LParam.Get<TStringObject>();
-        emit ErrorReported(text ? text->Text : std::string());
+        emit ErrorReported(text ? text->Text : std::string(), text ? text->Reason : std::string());
         break;
     }
     case weFileStarted: {

@@ -81,8 +81,9 @@ signals:
     void BatchStarted();
     /// The slice's events are delivered.
     void BatchEnded();
-    /// The worker reported an error; `text` is "[" class name "] " message.
-    void ErrorReported(const std::string& text);
+    /// The worker reported an error; `text` is "[" class name "] " message, `reason` the
+    /// system's reason or empty.
+    void ErrorReported(const std::string& text, const std::string& reason);
     /// The worker started a file; the record has just been added to the log.
     void FileStarted(const THashFilePtr& record);
     /// The record's properties were read. Also for a record that is no longer in the log.

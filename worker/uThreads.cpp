@@ -167,7 +167,8 @@ void TDigestorThread::ReportError(const std::exception& error, THashFile& record
     text += "] ";
     text += error.what();
     record.ErrorMessage = std::move(text);
-    PostEventObject(weError, std::make_unique<TStringObject>(record.ErrorMessage));
+    PostEventObject(weError,
+                    std::make_unique<TStringObject>(record.ErrorMessage, ExceptionReason(error)));
 }
 
 void TDigestorThread::PostEvent(TWorkerEvent kind, std::intptr_t value) {

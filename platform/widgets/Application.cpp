@@ -25,7 +25,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    MessageDlg(activeWindow(), mtError, QString::fromUtf8(error.what()));
+    QString text = QString::fromUtf8(error.what());
+    // The message says what failed; the system's reason, where there is one, says why.
+    const std::string reason = ExceptionReason(error);
+    if (!reason.empty()) {
+        text += QStringLiteral("\n\n") + QString::fromUtf8(reason);
+    }
+    MessageDlg(activeWindow(), mtError, text);
 }
 
 void CloseOnTermination(QWidget* window) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -214,6 +215,103 @@ TEST(Config, PathWithLineBreakIsNotStored) {
     EXPECT_EQ(loaded.HashTypes, AllHashTypes());
 }
 
+TEST(Config, PathWithBlanksOrControlsAtItsEndsIsNotStored) {
+    // Read back, the stripped value would name another file.
+    for (const std::string name : {" /tmp/lead", "/tmp/trail ", "/tmp/tab\t", "\x01/tmp/x"}) {
+        TConfig config = Defaults();
+        config.SaveLogFileName = name;
+        EXPECT_EQ(Saved(config), DefaultLayout) << name;
+    }
+    TConfig config = Defaults();
+    config.SaveLogFileName = "/tmp/in the\tmiddle";
+    TMemoryStream stream(Saved(config));
+    TConfig loaded = Defaults();
+    loaded.LoadFromStream(stream);
+    EXPECT_EQ(loaded.SaveLogFileName, config.SaveLogFileName);
+}
+
+TEST(Config, OnlyARegularFileOfSaneSizeIsRead) {
+    // Links to endless devices made loading run until the memory was gone.
+    TTempFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = "[General]\r\nUpperCaseHash=0\r\n;" + std::string(1 << 20, 'x');
+    const std::string nearLimit = "[General]\r\nUpperCaseHash=0\r\n;" + std::string(1000000, 'x');
+    const struct {
+        std::string Target;
+        bool Loads;
+    } rows[] = {
+        {"/dev/zero", false},
+        {"/dev/full", false},
+        {"/dev/urandom", false},
+        {fifo, false},
+        {folder.Write("large.ini", large), false},
+        {folder.Write("near-limit.ini", nearLimit), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Target);
+        const std::string link = folder / "Settings.ini";
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(row.Target, link);
+        TConfig config = Altered();
+        if (row.Loads) {
+            config.Load(link);
+            EXPECT_FALSE(config.UpperCaseHash);
+        } else {
+            EXPECT_ANY_THROW(config.Load(link));
+            ExpectSame(config, Altered());
+        }
+    }
+}
+
+TEST(Config, SaveFollowsLinksToARegularFileOnly) {
+    TTempFolder folder;
+    const std::string link = folder / "Settings.ini";
+    const auto relink = [&](const std::string& target) {
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(target, link);
+    };
+
+    // A link that names nothing yet: the file is made where it points; the link stays.
+    std::filesystem::create_directory(folder / "conf");
+    relink("conf/real.ini");
+    Defaults().Save(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(folder / "conf/real.ini"), DefaultLayout);
+
+    // A chain of relative links ends at the same file.
+    std::filesystem::create_symlink("real.ini", folder / "conf/middle.ini");
+    relink("conf/middle.ini");
+    Altered().Save(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "conf/middle.ini"));
+    EXPECT_EQ(ReadBytes(folder / "conf/real.ini"), Saved(Altered()));
+
+    // Nothing but a regular file is replaced: a FIFO, or a device node (made where we may).
+    std::vector<std::string> specials = {folder / "fifo"};
+    ASSERT_EQ(::mkfifo(specials[0].c_str(), 0600), 0);
+    const std::string device = folder / "null-device";
+    if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        specials.push_back(device);
+    }
+    for (const std::string& special : specials) {
+        SCOPED_TRACE(special);
+        relink(special);
+        EXPECT_FALSE(Defaults().TrySave(link));
+        EXPECT_THROW(Defaults().Save(link), EFOpenError);
+        struct stat info {};
+        ASSERT_EQ(::lstat(special.c_str(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
+
+    // A loop of links names no file at all.
+    std::filesystem::create_symlink("loop-b", folder / "loop-a");
+    std::filesystem::create_symlink("loop-a", folder / "loop-b");
+    relink("loop-a");
+    EXPECT_THROW(Defaults().Save(link), EWriteError);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "loop-a"));
+}
+
 TEST(Config, SaveRewritesTheWholeFile) {
     TTempFolder folder;
     const std::string path = folder.Write("Settings.ini", "; my notes\r\n[General]\r\n"
@@ -383,8 +481,8 @@ TEST(Config, UnreadableFileSaysWhyAndThatDefaultsServe) {
         ADD_FAILURE() << "no error";
     } catch (const EConfigError& error) {
         EXPECT_EQ(error.Message, "The settings file \"" + path +
-                                     "\" cannot be read: another program holds it open for "
-                                     "writing. The default settings are used.");
+                                     "\" cannot be read: The file is locked for writing by "
+                                     "another program. The default settings are used.");
     }
     ::close(writer);
     ExpectSame(config, Defaults());

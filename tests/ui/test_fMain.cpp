@@ -102,9 +102,9 @@ TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Type, mtError);
     // It says why, and what happens instead.
-    EXPECT_TRUE(boxes.Shown[0].Text.contains("another program holds it open for writing"))
+    EXPECT_TRUE(boxes.Shown[0].Text.contains("The default settings are used."));
+    EXPECT_TRUE(boxes.Shown[0].Text.contains("The file is locked for writing by another program"))
         << boxes.Shown[0].Text.toStdString();
-    EXPECT_TRUE(boxes.Shown[0].Text.endsWith("The default settings are used."));
     EXPECT_EQ(Form->GetTickedHashTypes(), AllHashTypes());
     ASSERT_NE(Form->Run().Worker(), nullptr);
     Form->AddPaths({MakeFile("f")});

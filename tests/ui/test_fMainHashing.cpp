@@ -102,9 +102,11 @@ TEST_F(MainWindowTest, ErrorFileInABatchOfThree) {
     close(fd);
 
     const QStringList lines = MessageLines();
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith("] An error has occurred.")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("[EFOpenError] Unable to open file")) << lines[1].toStdString();
+    // The headline names no reason; the line below it gives it.
+    EXPECT_EQ(lines[2].trimmed(), "The file is locked for writing by another program");
     EXPECT_EQ(Form->GetMessageSeverity(), 3);
     EXPECT_EQ(Panel(2), "3");
     EXPECT_EQ(FormLog->RowCount(), 3);

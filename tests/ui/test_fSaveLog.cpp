@@ -134,7 +134,7 @@ TEST_F(SaveLogTest, EveryRecordInLogOrderFailedAndCancelledIncluded) {
     ASSERT_TRUE(WaitUntilHashing(big));
     // Saved while the worker still reads the big file: it is written, without digests.
     Save({.Target = QString::fromStdString(Folder + "/during.sfv")});
-    EXPECT_TRUE(ReadBytes(Folder + "/during.sfv").ends_with("\r\nbig.bin \r\n"));
+    EXPECT_TRUE(ReadBytes(Folder + "/during.sfv").ends_with("\r\n; big.bin \r\n"));
     Action("ActionCancel")->trigger();
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(LoggedFiles(), (std::vector<std::string>{good, locked, big}));
@@ -142,24 +142,25 @@ TEST_F(SaveLogTest, EveryRecordInLogOrderFailedAndCancelledIncluded) {
     const std::string sha1 = Record(0)->Hashes.GetHash(htSHA1);
     ASSERT_FALSE(crc.empty());
 
+    // A record without the chosen digest is written as a comment, which no peer reads as a record.
     const struct {
         TChoice Choice;
         std::vector<std::string> Lines;
     } cases[] = {
         {{.Target = QString::fromStdString(Folder + "/names.sfv")},
-         {"good.txt " + crc, "locked.txt ", "big.bin "}},
+         {"good.txt " + crc, "; locked.txt ", "; big.bin "}},
         {{.HashType = "SHA1",
           .FullPath = true,
           .Target = QString::fromStdString(Folder + "/paths.sfv")},
-         {good + " " + sha1, locked + " ", big + " "}},
+         {good + " " + sha1, "; " + locked + " ", "; " + big + " "}},
         {{.Format = "Sum file (MD5SUM, SHA1SUM, etc)",
           .Target = QString::fromStdString(Folder + "/auto.sum")},
-         {crc + "  good.txt", "  locked.txt", "  big.bin"}},
+         {crc + "  good.txt", ";   locked.txt", ";   big.bin"}},
         // The name is not changed to match the format.
         {{.Format = "Sum file (MD5SUM, SHA1SUM, etc)",
           .HashType = "SHA1",
           .Target = QString::fromStdString(Folder + "/list.txt")},
-         {sha1 + "  good.txt", "  locked.txt", "  big.bin"}},
+         {sha1 + "  good.txt", ";   locked.txt", ";   big.bin"}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Choice.Target.toStdString());

@@ -398,6 +398,9 @@ TEST(EncodeTextTest, Encodings) {
         {"a\xFF", teANSI, "61 3F", "a?"},
         {"a\xFF", teUTF8, "61 FF", "a\xFF"},
         {std::string("a\0b", 3), teUTF16, "61 00 00 00 62 00", std::string("a\0b", 3)},
+        // A leading U+FEFF is a character like any other, kept in every encoding.
+        {"\uFEFFa", teUTF16, "FF FE 61 00", "\uFEFFa"},
+        {"\uFEFFa", teANSI, "3F 61", "?a"},
     };
     for (const auto& row : rows) {
         std::string bytes = "stale";

@@ -156,3 +156,47 @@ TEST(VerificationPeers, SfvFilesVerifyWithCksfvAndRhash) {
         }
     }
 }
+
+TEST(VerificationPeers, RecordsWithoutDigestVouchForNoOtherFile) {
+    // Each file "trap" is named after the real digest of "victim" and was never hashed (a failed
+    // record). Names that peers would read as standard input or a comment are verified as files.
+    const auto digestOf = [](THashType type) {
+        TDigestorList digestors;
+        digestors.Start(HashTypeBit(type));
+        digestors.UpdateText("content of file 1\n");
+        digestors.Finalize();
+        THashList hashes;
+        digestors.CollectHashes(hashes);
+        return hashes.GetHash(type);
+    };
+    const struct {
+        const char* Tool;
+        const char* Command;
+        TVerificationFormat Format;
+        THashType Type;
+        const char* OddName;
+        const char* Verified;
+    } rows[] = {
+        {"sha256sum", "sha256sum -c sums </dev/null", vfSum, htSHA256, "-", "./-: OK"},
+        {"md5sum", "md5sum -c sums </dev/null", vfSum, htMD5, "-", "./-: OK"},
+        {"rhash", "rhash --sha256 -c sums </dev/null", vfSum, htSHA256, "-", "\n-   "},
+        {"cksfv", "cksfv -f sums </dev/null", vfSFV, htCRC32, ";semi", "./;semi"},
+        {"rhash", "rhash -c sums </dev/null", vfSFV, htCRC32, ";semi", "\n;semi   "},
+    };
+    for (const auto& row : rows) {
+        if (!HaveTool(row.Tool)) {
+            GTEST_SKIP() << row.Tool << " is not installed";
+        }
+        SCOPED_TRACE(row.Command);
+        const std::string digest = digestOf(row.Type);
+        const std::string trap = row.Format == vfSum ? digest + "  victim" : "victim " + digest;
+        TPeerFolder peers({"victim", trap, row.OddName});
+        peers.Records[1]->Hashes = THashList();
+        peers.Records.erase(peers.Records.begin()); // only the trap and the odd name are listed
+        peers.Save("sums", row.Format, row.Type, false);
+        const TToolResult result = RunTool(peers.Folder.Path, row.Command);
+        EXPECT_EQ(result.Output.find("victim"), std::string::npos) << result.Output;
+        EXPECT_NE(result.Output.find(row.Verified), std::string::npos) << result.Output;
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    }
+}

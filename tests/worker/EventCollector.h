@@ -17,6 +17,7 @@ struct TEvent {
     std::intptr_t Number = 0;
     THashFilePtr Record; ///< weFileStarted, weFileProperties, weFileHashed
     std::string Text;    ///< weError, weFileCancelled
+    std::string Reason;  ///< weError: the system's reason
 };
 
 /// A window stand-in for the worker: a receiver that keeps every event under its own lock, so
@@ -39,6 +40,7 @@ public:
         event.Record = message.LParam.Get<THashFile>();
         if (const auto text = message.LParam.Get<TStringObject>()) {
             event.Text = text->Text;
+            event.Reason = text->Reason;
         }
         {
             std::lock_guard lock(Lock);

@@ -52,7 +52,10 @@ public:
             EXPECT_TRUE(InBatch);
             InBatch = false;
         });
-        Connect(run, &THashRun::ErrorReported, [](const std::string& text) { return "E " + text; });
+        Connect(run, &THashRun::ErrorReported,
+                [](const std::string& text, const std::string& reason) {
+                    return "E " + text + (reason.empty() ? "" : " / " + reason);
+                });
         Connect(run, &THashRun::FileStarted,
                 [](const THashFilePtr& record) { return "S " + record->FileName; });
         Connect(run, &THashRun::PropertiesRead,
@@ -127,8 +130,9 @@ TEST_F(HashRunTest, EventsBecomeSignalsInOrderAndTheLogHoldsEveryStartedFile) {
     EXPECT_EQ(Recorder->Lines,
               (std::vector<std::string>{
                   "working", "S " + a, "P " + a, "H " + a + " 900150983cd24fb0d6963f7d28e17f72",
-                  "S " + missing, "E [EDigestorError] Failed to read file properties", "S " + b,
-                  "P " + b, "H " + b + " d41d8cd98f00b204e9800998ecf8427e", "finished"}));
+                  "S " + missing,
+                  "E [EDigestorError] Failed to read file properties / No such file or directory",
+                  "S " + b, "P " + b, "H " + b + " d41d8cd98f00b204e9800998ecf8427e", "finished"}));
     ASSERT_EQ(Run->LoggedCount(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Run->Log()->Items(i)->LogItem, i);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -106,6 +107,15 @@ std::string ErrorOf(const std::vector<TEvent>& events) {
     for (const auto& event : events) {
         if (event.Kind == weError) {
             return event.Text;
+        }
+    }
+    return {};
+}
+
+std::string ReasonOf(const std::vector<TEvent>& events) {
+    for (const auto& event : events) {
+        if (event.Kind == weError) {
+            return event.Reason;
         }
     }
     return {};
@@ -243,6 +253,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
         std::string Story;
         std::string Error; // empty: hashed, with the digests of Content
         std::string Content;
+        std::string Reason = {}; // the system's, shown below the error
     };
     std::vector<TCase> cases;
     auto openError = [](const std::string& path) {
@@ -250,26 +261,32 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
     };
 
     const std::string deleted = Folder.Write("deleted", "gone before its turn");
-    cases.push_back({deleted, "S E", "[EDigestorError] Failed to read file properties", ""});
+    cases.push_back({deleted, "S E", "[EDigestorError] Failed to read file properties", "",
+                     "No such file or directory"});
 
     const std::string locked = Folder.Write("locked", "written by someone else");
     const TLockHolder lock(locked, F_WRLCK);
-    cases.push_back({locked, "S P E", openError(locked), ""});
+    cases.push_back({locked, "S P E", openError(locked), "",
+                     "The file is locked for writing by another program"});
 
     const std::string folder = Folder / "folder";
     mkdir(folder.c_str(), 0755);
-    cases.push_back({folder, "S P E", openError(folder), ""});
+    cases.push_back({folder, "S P E", openError(folder), "", "Is a directory"});
 
     const std::string brokenLink = Folder / "broken link";
     symlink((Folder / "nowhere").c_str(), brokenLink.c_str());
-    cases.push_back({brokenLink, "S P E", openError(brokenLink), ""});
+    cases.push_back({brokenLink, "S P E", openError(brokenLink), "", "No such file or directory"});
+
+    const std::string loop = Folder / "link loop";
+    symlink(loop.c_str(), loop.c_str());
+    cases.push_back({loop, "S P E", openError(loop), "", "Too many levels of symbolic links"});
 
     const std::string fifo = Folder / "fifo";
     mkfifo(fifo.c_str(), 0600);
     cases.push_back({fifo, "S P 0 100 H", "", ""});
 
     const std::string socketPath = MakeSocketFile(Folder / "socket");
-    cases.push_back({socketPath, "S P E", openError(socketPath), ""});
+    cases.push_back({socketPath, "S P E", openError(socketPath), "", "No such device or address"});
 
     cases.push_back({"/dev/null", "S P 0 100 H", "", ""});
 
@@ -281,7 +298,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
     if (access.Holds()) {
         const std::string secret = Folder.Write("secret", "data");
         chmod(secret.c_str(), 0);
-        cases.push_back({secret, "S P E", openError(secret), ""});
+        cases.push_back({secret, "S P E", openError(secret), "", "Permission denied"});
     }
 
     const std::string last = Folder.Write("last", "still hashed");
@@ -307,6 +324,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(ErrorOf(mine), testCase.Error);
         EXPECT_EQ(record->ErrorMessage, testCase.Error);
+        EXPECT_EQ(ReasonOf(mine), testCase.Reason);
         if (testCase.Error.empty()) {
             ExpectSameHashes(record->Hashes, Expected(CRC32AndMD5, testCase.Content));
         } else {
@@ -347,11 +365,81 @@ TEST_F(Worker, AFileThatShrinksFailsAndOneThatGrowsIsHashedAsItWasOpened) {
     EXPECT_EQ(ErrorOf(shrunk), "[EReadError] Stream read error");
     EXPECT_EQ(RecordOf(events, shrinking)->ErrorMessage, "[EReadError] Stream read error");
     EXPECT_EQ(RecordOf(events, shrinking)->Hashes.Types, 0u);
+    EXPECT_EQ(ReasonOf(shrunk), "The file ended after 262154 of 786432 bytes");
 
     EXPECT_EQ(Story(EventsOf(events, growing)), "S P 0 33 66 100 100 H");
     ExpectSameHashes(RecordOf(events, growing)->Hashes, Expected(CRC32AndMD5, content));
 
     EXPECT_EQ(Story(EventsOf(events, next)), "S P 0 100 100 H");
+}
+
+namespace {
+
+// The files whose reads go wrong, by inode: the worker reads them on its own thread.
+std::atomic<ino_t> FailingFile{0};   // EIO once the first buffer is in
+std::atomic<ino_t> EndingFile{0};    // ends after the first buffer, as if cut off
+std::atomic<ino_t> TricklingFile{0}; // never more than a few bytes per call, but all of them
+
+ssize_t FaultyRead(int handle, void* buffer, std::size_t count) {
+    struct stat status {};
+    if (fstat(handle, &status) == 0 && status.st_ino != 0) {
+        const bool pastFirst = lseek(handle, 0, SEEK_CUR) >= off_t(Buffer);
+        if (status.st_ino == FailingFile && pastFirst) {
+            errno = EIO;
+            return -1;
+        }
+        if (status.st_ino == EndingFile && pastFirst) {
+            return 0;
+        }
+        if (status.st_ino == TricklingFile) {
+            count = std::min<std::size_t>(count, 1000);
+        }
+    }
+    return read(handle, buffer, count);
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0);
+    return status.st_ino;
+}
+
+} // namespace
+
+TEST_F(Worker, ReadFaultsEndOnlyTheirFileWithTheSystemsReason) {
+    const std::string content = PatternBytes(2 * Buffer);
+    const std::string failing = Folder.Write("failing", content);
+    const std::string ending = Folder.Write("ending", content);
+    const std::string trickling = Folder.Write("trickling", content);
+    const std::string next = Folder.Write("next", "next");
+    FailingFile = InodeOf(failing);
+    EndingFile = InodeOf(ending);
+    TricklingFile = InodeOf(trickling);
+    TFileStream::SetReadCall(FaultyRead);
+    const auto events = Run(CRC32AndMD5, {failing, ending, trickling, next});
+    Thread.reset();
+    TFileStream::SetReadCall(nullptr);
+
+    const struct {
+        std::string Path;
+        std::string Story;
+        std::string Error;
+        std::string Reason;
+    } rows[] = {
+        {failing, "S P 0 50 E", "[EReadError] Stream read error", "Input/output error"},
+        {ending, "S P 0 50 E", "[EReadError] Stream read error",
+         "The file ended after 262144 of 524288 bytes"},
+        {trickling, "S P 0 50 100 100 H", "", ""},
+        {next, "S P 0 100 100 H", "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Path);
+        const auto mine = EventsOf(events, row.Path);
+        EXPECT_EQ(Story(mine), row.Story);
+        EXPECT_EQ(ErrorOf(mine), row.Error);
+        EXPECT_EQ(ReasonOf(mine), row.Reason);
+    }
+    ExpectSameHashes(RecordOf(events, trickling)->Hashes, Expected(CRC32AndMD5, content));
 }
 
 namespace {
