@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -44,12 +45,23 @@ enum TWorkerEvent : int {
 // ---------------------------------------------------------------------------------------------
 // File queue
 
-/// The paths waiting to be hashed, first in, first out, safe for the window and the worker.
+/// A file waiting to be hashed. An entry of a checksum file being verified names the types it is
+/// checked with, whatever the window has ticked, and a tag that its record carries back.
+struct TFileQueueItem {
+    std::string Path;
+    THashTypes HashTypes = 0; ///< 0: the worker's types
+    std::uint64_t Tag = 0;    ///< copied to THashFile::Tag
+};
+
+/// The files waiting to be hashed, first in, first out, safe for the window and the worker.
 class TFileQueue {
 public:
     void Add(std::string path);
+    void Add(TFileQueueItem item);
     /// Takes the oldest path; false (and `path` empty) when none waits.
     bool Pop(std::string& path);
+    /// Takes the oldest item; false (and `item` empty) when none waits.
+    bool Pop(TFileQueueItem& item);
     void Clear();
     std::size_t Count();
 
@@ -57,7 +69,7 @@ private:
     // Held for one queue operation at a time and never while calling out, so no lock order
     // arises. Declared before Queue, so that the queue goes first.
     std::mutex Lock;
-    TStringQueue Queue;
+    std::deque<TFileQueueItem> Queue;
 };
 
 /// The one file queue of the process, made before any window. The worker holds it too, so that a
@@ -105,7 +117,7 @@ protected:
 
 private:
     bool SetWorking(bool working, const std::string& path);
-    void ProcessFile(const std::string& path);
+    void ProcessFile(const TFileQueueItem& item);
     void HashFileContents(THashFile& record);
     void HashStream(TFileStream& stream);
     void ReportError(const std::exception& error, THashFile& record);
@@ -113,6 +125,8 @@ private:
     void PostEventObject(TWorkerEvent kind, TPayload object);
 
     std::unique_ptr<TDigestorList> Digestors;
+    /// The types of the file being hashed; only the worker touches it.
+    THashTypes FileTypes = 0;
     /// The path last taken while working; only the worker touches it.
     std::string CurrentFile;
 };
