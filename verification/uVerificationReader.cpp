@@ -181,6 +181,16 @@ bool DigestFits(THashType type, const std::string& digest) {
            std::all_of(digest.begin(), digest.end(), IsHex);
 }
 
+THashTypes SameLengthTypes(std::size_t length) {
+    THashTypes types = 0;
+    for (int type = FirstHashType; type <= LastHashType; ++type) {
+        if (DigestLength(static_cast<THashType>(type)) == length) {
+            types |= HashTypeBit(static_cast<THashType>(type));
+        }
+    }
+    return types;
+}
+
 std::string FolderOf(const std::string& fileName) {
     const std::size_t slash = fileName.rfind('/');
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
@@ -271,17 +281,14 @@ THashType FileNameToHashType(std::string_view fileName) {
 }
 
 THashType LengthToHashType(std::size_t length, bool& ambiguous) {
+    const THashTypes types = SameLengthTypes(length);
     THashType found = htNone;
-    int count = 0;
-    for (int type = FirstHashType; type <= LastHashType; ++type) {
-        if (length != 0 && DigestLength(static_cast<THashType>(type)) == length) {
-            ++count;
-            if (found == htNone) {
-                found = static_cast<THashType>(type);
-            }
+    for (int type = LastHashType; type >= FirstHashType; --type) {
+        if (InSet(types, static_cast<THashType>(type))) {
+            found = static_cast<THashType>(type);
         }
     }
-    ambiguous = count > 1;
+    ambiguous = CountHashTypes(types) > 1;
     // Of the types that share a length, the one the sum tools of the field write.
     if (length == 32) {
         found = htMD5;
@@ -343,7 +350,11 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
             if (ambiguous && DigestFits(ambiguousType, fields.Digest)) {
                 entry.HashType = ambiguousType;
             }
+            if (ambiguous) {
+                entry.Candidates = SameLengthTypes(fields.Digest.size()) & ~HashTypeBit(htMD2);
+            }
         }
+        entry.Candidates |= HashTypeBit(entry.HashType);
         if (!DigestFits(entry.HashType, fields.Digest) || !read) {
             ++list.UnreadLines;
             if (list.UnreadLineNumbers.size() < MaxUnreadLineNumbers) {

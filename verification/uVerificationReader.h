@@ -26,6 +26,10 @@ struct TVerificationEntry {
     std::string Digest; ///< the expected digest text as written
     THashType HashType = htNone;
     TTypeSource TypeSource = tsTag;
+    /// The types the file is hashed with: HashType, and where the length is ambiguous the other
+    /// types of that length too (MD2 only when chosen: it is slow), so that a list of RIPEMD-160
+    /// or MD4 digests still checks in one read.
+    THashTypes Candidates = 0;
     std::int64_t Line = 0; ///< 1-based line number in the checksum file
 };
 

@@ -125,7 +125,10 @@ TEST(VerificationReader, UnreadLineNumbersAndTypeSources) {
     ASSERT_EQ(list.Entries.size(), 2u);
     EXPECT_EQ(list.Entries[0].Line, 3);
     EXPECT_EQ(list.Entries[0].TypeSource, tsAmbiguous);
+    EXPECT_EQ(list.Entries[0].Candidates, HashTypeBit(htMD4) | HashTypeBit(htMD5) |
+                                              HashTypeBit(htRIPEMD128) | HashTypeBit(htED2K));
     EXPECT_EQ(list.Entries[1].TypeSource, tsTag);
+    EXPECT_EQ(list.Entries[1].Candidates, HashTypeBit(htSHA1));
     EXPECT_TRUE(list.HasAmbiguousTypes());
 
     // The user's choice for an ambiguous length; the tag still decides its own line.
