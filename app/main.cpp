@@ -2,6 +2,7 @@
 #include "Thread.h"
 #include "fLog.h"
 #include "fMain.h"
+#include "fVerify.h"
 
 #include <chrono>
 #include <memory>
@@ -24,7 +25,15 @@ int main(int argc, char** argv) {
         // The windows, created in this order and afterwards only shown and hidden.
         auto formMain = std::make_unique<TFormMain>();
         auto formLog = std::make_unique<TFormLog>();
+        auto formVerify = std::make_unique<TFormVerify>();
         formMain->SetFormLog(formLog.get());
+        formMain->SetFormVerify(formVerify.get());
+        QObject::connect(
+            formVerify.get(), &TFormVerify::Message, formMain.get(),
+            [main = formMain.get()](int kind, const QString& text, const QString& detail) {
+                main->AddMessage(static_cast<TMessageKind>(kind), text);
+                main->AddMessageDetail(detail);
+            });
         formLog->SetLogActions(formMain->findChild<QAction*>("ActionSaveLog"),
                                formMain->findChild<QAction*>("ActionClearLog"));
         formMain->CommandLine = std::move(arguments);
@@ -34,6 +43,7 @@ int main(int argc, char** argv) {
         formMain->show();
         result = TApplication::exec();
         // The other windows go first; the main window last, stopping the worker.
+        formVerify.reset();
         formLog.reset();
         formMain.reset();
     }

@@ -10,6 +10,7 @@
 #include "StatusBar.h"
 #include "WindowMessages.h"
 #include "fLog.h"
+#include "fVerify.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
@@ -139,6 +140,17 @@ void TFormMain::SetFormLog(TFormLog* formLog) {
     FormLog = formLog;
 }
 
+void TFormMain::SetFormVerify(TFormVerify* formVerify) {
+    FormVerify = formVerify;
+}
+
+void TFormMain::VerifyFiles(const std::vector<std::string>& checksumFiles) {
+    if (!FormVerify)
+        return;
+    FormVerify->VerifyFiles(checksumFiles);
+    FormVerify->ShowVerify(this);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The form's bindings
 
@@ -229,6 +241,7 @@ void TFormMain::ConnectActions() {
     Ui::TFormMain& f = *ui;
     connect(f.ActionAddFiles, &QAction::triggered, this, &TFormMain::ActionAddFilesExecute);
     connect(f.ActionAddFolder, &QAction::triggered, this, &TFormMain::ActionAddFolderExecute);
+    connect(f.ActionVerifyFile, &QAction::triggered, this, &TFormMain::ActionVerifyFileExecute);
     connect(f.ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
     connect(f.ActionViewLog, &QAction::triggered, this, &TFormMain::ActionViewLogExecute);
     connect(f.ActionClearLog, &QAction::triggered, this, &TFormMain::ActionClearLogExecute);
@@ -524,6 +537,18 @@ void TFormMain::ActionAddFilesExecute() {
     AddPathList(files);
 }
 
+void TFormMain::ActionVerifyFileExecute() {
+    std::vector<std::string> files;
+    if (!FileDialogs().OpenFiles(
+            this, "Verify checksum file",
+            {"Checksum files (*.sfv *.md5 *.md5sum *.sha1 *.sha1sum *.sha256 *.sha256sum *.sha512 "
+             "*.sha512sum *.md4 *.ed2k *SUMS *SUMS.txt)",
+             "All files (*)"},
+            files))
+        return;
+    VerifyFiles(files);
+}
+
 void TFormMain::ActionAddFolderExecute() {
     std::vector<std::string> folders;
     if (!FileDialogs().SelectFolders(this, "Add folders", folders))
@@ -599,12 +624,17 @@ void TFormMain::WMWorkerEvent(const TMessage& message) {
         SetStatusText("Error");
         AddMessage(mkError, "An error has occurred.");
         AddMessageDetail(text ? ToDisplayText(text->Text) : QString());
+        if (FormVerify)
+            FormVerify->FileFailed(CurrentRecord.lock());
         break;
     }
     case weFileStarted: {
         const auto record = message.LParam.Get<THashFile>();
         if (!record)
             break;
+        CurrentRecord = record;
+        if (FormVerify)
+            FormVerify->FileStarted(record);
         record->LogItem = Log->Add(record);
         if (FormLog)
             FormLog->AddFile(record);
@@ -617,6 +647,8 @@ void TFormMain::WMWorkerEvent(const TMessage& message) {
     case weFileHashed: {
         // A record the log no longer holds ("Clear Log" while it was hashed) changes nothing.
         const auto record = message.LParam.Get<THashFile>();
+        if (FormVerify)
+            FormVerify->FileHashed(record);
         if (!IsInLog(record))
             break;
         UpdateCountsPanel();
@@ -642,6 +674,8 @@ void TFormMain::WMWorkerEvent(const TMessage& message) {
         SetProgress(-1);
         AddMessage(mkWarning, "File cancelled");
         AddMessageDetail(text ? ToDisplayText(text->Text) : QString());
+        if (FormVerify)
+            FormVerify->FileCancelled();
         break;
     }
     case weWorking:
@@ -710,6 +744,8 @@ void TFormMain::ActionSkipExecute() {
 
 void TFormMain::ActionCancelExecute() {
     FileQueue->Clear();
+    if (FormVerify)
+        FormVerify->QueueCleared();
     if (Worker != nullptr)
         Worker->SkipFile();
 }

@@ -22,6 +22,7 @@ class QToolButton;
 class TAnchorLayout;
 class TDigestorThread;
 class TFormLog;
+class TFormVerify;
 class TWindowMessages;
 struct TMessage;
 
@@ -62,6 +63,11 @@ public:
 
     /// The log viewer that shows the log; given once it exists, after this window.
     void SetFormLog(TFormLog* formLog);
+    /// The verification window, which checks the records the worker reports with its tag.
+    void SetFormVerify(TFormVerify* formVerify);
+    /// Checks the checksum files' entries on the worker and shows the verification window: the
+    /// entry point of "Verify checksum file..." and of the command line's "--verify FILE...".
+    void VerifyFiles(const std::vector<std::string>& checksumFiles);
     /// The command-line arguments, as the system passed them, processed after the first show.
     std::vector<std::string> CommandLine;
 
@@ -128,6 +134,7 @@ public:
     // Actions.
     void ActionAddFilesExecute();
     void ActionAddFolderExecute();
+    void ActionVerifyFileExecute();
     void ActionExitExecute();
     void ActionViewLogExecute();
     void ActionClearLogExecute();
@@ -185,5 +192,8 @@ private:
     QMenu* PopupMenu_Messages = nullptr;
     QTimer* TimerSpeed = nullptr;
     QPointer<TFormLog> FormLog;
+    QPointer<TFormVerify> FormVerify;
+    /// The record of the file the worker works on, for its error report, which names no record.
+    std::weak_ptr<THashFile> CurrentRecord;
     bool Shown = false;
 };

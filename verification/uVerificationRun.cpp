@@ -64,8 +64,11 @@ int TVerificationRun::IndexOf(const THashFile& record) const {
     if (record.Tag >> 32 != Id) {
         return -1;
     }
+    // An entry is settled once: a late report of it (an error after a skip) changes nothing.
     const std::uint64_t number = record.Tag & 0xFFFFFFFFu;
-    return number >= 1 && number <= Items.size() ? static_cast<int>(number - 1) : -1;
+    return number >= 1 && number <= Items.size() && Items[number - 1].Result == vrPending
+               ? static_cast<int>(number - 1)
+               : -1;
 }
 
 void TVerificationRun::Settle(std::size_t index, TVerifyResult result) {
@@ -134,20 +137,20 @@ void TVerificationRun::Abandon() {
     }
 }
 
-std::string TVerificationRun::Summary() const {
-    std::string text = CountText(Count(vrOK), "OK", "OK");
+std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines) {
+    std::string text = CountText(counts[vrOK], "OK", "OK");
     const auto append = [&text](std::size_t count, std::string_view one, std::string_view many) {
         if (count > 0) {
             text += ", ";
             text += CountText(count, one, many);
         }
     };
-    append(Count(vrFailed), "failed", "failed");
-    append(Count(vrMissing), "missing", "missing");
-    append(Count(vrError), "error", "errors");
-    append(Count(vrSkipped), "skipped", "skipped");
-    append(Count(vrPending), "waiting", "waiting");
-    append(static_cast<std::size_t>(UnreadLines), "line not understood", "lines not understood");
+    append(counts[vrFailed], "failed", "failed");
+    append(counts[vrMissing], "missing", "missing");
+    append(counts[vrError], "error", "errors");
+    append(counts[vrSkipped], "skipped", "skipped");
+    append(counts[vrPending], "waiting", "waiting");
+    append(static_cast<std::size_t>(unreadLines), "line not understood", "lines not understood");
     return text;
 }
 

@@ -29,6 +29,13 @@ constexpr int VerifyResultCount = 6;
 /// Texts of the outcomes as shown, indexed by TVerifyResult.
 extern const std::array<std::string_view, VerifyResultCount> VerifyResultNames;
 
+/// How many entries have each outcome, indexed by TVerifyResult.
+using TVerifyCounts = std::array<std::size_t, VerifyResultCount>;
+
+/// "1,204 OK, 2 failed, 1 missing" and whatever else there is to tell (errors, skipped, waiting
+/// entries, lines not understood).
+std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines);
+
 /// One entry and its outcome.
 struct TVerificationItem {
     TVerificationEntry Entry;
@@ -60,8 +67,9 @@ public:
     std::size_t Count(TVerifyResult result) const {
         return Counts[static_cast<std::size_t>(result)];
     }
-    /// "1,204 OK, 2 failed, 1 missing" and what else there is to tell.
-    std::string Summary() const;
+    const TVerifyCounts& ResultCounts() const { return Counts; }
+    /// VerificationSummary of this file.
+    std::string Summary() const { return VerificationSummary(Counts, UnreadLines); }
 
     const std::string FileName;
     const std::int64_t UnreadLines;
@@ -73,7 +81,7 @@ private:
     int IndexOf(const THashFile& record) const;
     void Settle(std::size_t index, TVerifyResult result);
 
-    std::array<std::size_t, VerifyResultCount> Counts{};
+    TVerifyCounts Counts{};
     std::size_t Settled = 0;
     int Current = -1; ///< the entry being hashed
 };

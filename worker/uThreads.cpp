@@ -122,7 +122,7 @@ void TDigestorThread::ProcessFile(const TFileQueueItem& item) {
     // this function, once the file is done with.
     const auto record = std::make_shared<THashFile>(item.Path);
     record->Tag = item.Tag;
-    FileTypes = item.HashTypes != 0 ? item.HashTypes : HashTypes.load();
+    FileTypes = item.HashTypes;
     PostEventObject(weFileStarted, record);
     try {
         record->ReadProperties();
@@ -147,7 +147,7 @@ void TDigestorThread::HashFileContents(THashFile& record) {
 void TDigestorThread::HashStream(TFileStream& stream) {
     PostEvent(weProgress, 0);
     // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
-    Digestors->Start(FileTypes & AllHashTypes());
+    Digestors->Start((FileTypes != 0 ? FileTypes : HashTypes.load()) & AllHashTypes());
     const std::int64_t total = stream.Size() - stream.Position();
     std::int64_t remaining = total;
     if (total > 0) {

@@ -125,7 +125,8 @@ private:
     void PostEventObject(TWorkerEvent kind, TPayload object);
 
     std::unique_ptr<TDigestorList> Digestors;
-    /// The types of the file being hashed; only the worker touches it.
+    /// The queued item's own types for the file being hashed, 0 for HashTypes; only the worker
+    /// touches it.
     THashTypes FileTypes = 0;
     /// The path last taken while working; only the worker touches it.
     std::string CurrentFile;
