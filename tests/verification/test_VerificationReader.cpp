@@ -176,6 +176,10 @@ TEST(VerificationReader, FilesThatCannotBeRead) {
     TTempFolder folder;
     EXPECT_THROW(ReadVerificationFile(folder / "none"), ETVerificationError);
     EXPECT_THROW(ReadVerificationFile(folder.Path), ETVerificationError);
+    // Far larger than any list of files: refused before it is read (a sparse file costs nothing).
+    const std::string huge = folder.Write("huge.md5", "");
+    std::filesystem::resize_file(huge, MaxVerificationFileSize + 1);
+    EXPECT_THROW(ReadVerificationFile(huge), ETVerificationError);
     // Not text at all: every line is counted, nothing is taken.
     const TVerificationList binary =
         ReadVerificationFile(folder.Write("bin.md5", PatternBytes(100000)));
