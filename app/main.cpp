@@ -4,6 +4,8 @@
 #include "fMain.h"
 #include "fVerify.h"
 
+#include <QTimer>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -12,7 +14,21 @@
 int main(int argc, char** argv) {
     // The arguments are taken as the bytes the system passed: a file name that is not UTF-8 must
     // reach the file queue unchanged, which a detour through QString would not guarantee.
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // "--verify" (or "-c", as the sum tools spell it) makes every file argument a checksum file
+    // to check; "--" ends the options, so that a file named like one can still be given.
+    std::vector<std::string> arguments;
+    bool verify = false;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (options && argument == "--") {
+            options = false;
+        } else if (options && (argument == "--verify" || argument == "-c")) {
+            verify = true;
+        } else {
+            arguments.push_back(argument);
+        }
+    }
 
     TApplication application(argc, argv);
     TApplication::setApplicationName("Digestor");
@@ -36,7 +52,14 @@ int main(int argc, char** argv) {
             });
         formLog->SetLogActions(formMain->findChild<QAction*>("ActionSaveLog"),
                                formMain->findChild<QAction*>("ActionClearLog"));
-        formMain->CommandLine = std::move(arguments);
+        if (verify) {
+            // Once the window is on screen, as the files to hash would be.
+            QTimer::singleShot(0, formMain.get(), [main = formMain.get(), arguments] {
+                main->VerifyFiles(arguments);
+            });
+        } else {
+            formMain->CommandLine = std::move(arguments);
+        }
         QObject::connect(formMain.get(), &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
 
