@@ -254,6 +254,9 @@ void TFormVerify::VerifyFiles(const std::vector<std::string>& checksumFiles) {
                     (run->UnreadLines == 1 ? " line not understood" : " lines not understood"),
                 ToDisplayText(fileName + ": " + lines));
         }
+        if (run->Items.empty()) {
+            emit Message(mkWarning, "No checksum entries found", ToDisplayText(fileName));
+        }
         Model->AddRun(run.get());
         run->Enqueue(*Queue);
         Runs.push_back(std::move(run));
