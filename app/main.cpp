@@ -1,8 +1,9 @@
 #include "Application.h"
+#include "Exception.h"
 #include "Thread.h"
-#include "fLog.h"
 #include "fMain.h"
-#include "fVerify.h"
+#include "uConfig.h"
+#include "uWindows.h"
 
 #include <QTimer>
 
@@ -38,37 +39,21 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        // The windows, created in this order and afterwards only shown and hidden.
-        auto formMain = std::make_unique<TFormMain>();
-        auto formLog = std::make_unique<TFormLog>();
-        auto formVerify = std::make_unique<TFormVerify>();
-        formMain->SetFormLog(formLog.get());
-        formMain->SetFormVerify(formVerify.get());
-        QObject::connect(
-            formVerify.get(), &TFormVerify::Message, formMain.get(),
-            [main = formMain.get()](int kind, const QString& text, const QString& detail) {
-                main->AddMessage(static_cast<TMessageKind>(kind), text);
-                main->AddMessageDetail(detail);
-            });
-        formLog->SetLogActions(formMain->findChild<QAction*>("ActionSaveLog"),
-                               formMain->findChild<QAction*>("ActionClearLog"));
+        TWindows windows(SettingsFilePath());
+        TFormMain& formMain = windows.Main();
         if (verify) {
             // Once the window is on screen, as the files to hash would be.
-            QTimer::singleShot(0, formMain.get(), [main = formMain.get(), arguments] {
-                main->VerifyFiles(arguments);
+            QTimer::singleShot(0, &formMain, [&formMain, arguments] {
+                Guarded([&] { formMain.VerifyFiles(arguments); });
             });
         } else {
-            formMain->CommandLine = std::move(arguments);
+            formMain.SetCommandLine(std::move(arguments));
         }
-        QObject::connect(formMain.get(), &TFormMain::Closed, &application, &QCoreApplication::quit,
+        QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
 
-        formMain->show();
+        formMain.show();
         result = TApplication::exec();
-        // The other windows go first; the main window last, stopping the worker.
-        formVerify.reset();
-        formLog.reset();
-        formMain.reset();
     }
     // The worker notices its termination within one buffer or one idle sleep; the file queue and
     // the settings, which it may still touch until then, go only after it has ended.

@@ -90,27 +90,18 @@ std::int64_t FileBytes(const std::string& path) {
 }
 
 int RunPipeline(const std::vector<std::string>& args) {
-    bool csv = false;
-    THashTypes types = 0;
-    bool haveTypes = false;
+    const TBenchOptions options = ParseBenchOptions(args);
+    const bool csv = options.Csv;
+    const THashTypes types = options.Types;
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--csv") {
-            csv = true;
-        } else if (args[i] == "--types" && i + 1 < args.size()) {
-            types = TextToHashTypes(args[++i]);
-            haveTypes = true;
-            if (InSet(types, htNone)) {
-                throw std::invalid_argument("unknown hash type in '" + args[i] +
-                                            "'; names: " + HashTypesToText(AllHashTypes()));
-            }
-        } else if (GetPathKind(args[i]) == pkFolder) {
-            SearchFolder(args[i], [&paths](const std::string& path) { paths.push_back(path); });
+    for (const std::string& path : options.Paths) {
+        if (GetPathKind(path) == pkFolder) {
+            SearchFolder(path, [&paths](const std::string& file) { paths.push_back(file); });
         } else {
-            paths.push_back(args[i]);
+            paths.push_back(path);
         }
     }
-    if (!haveTypes || paths.empty()) {
+    if (!options.HaveTypes || paths.empty()) {
         throw std::invalid_argument("usage: pipeline [--csv] --types LIST FILE...");
     }
     std::int64_t bytes = 0;

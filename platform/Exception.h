@@ -31,3 +31,27 @@ DIGESTOR_DECLARE_EXCEPTION(EWriteError, Exception);
 
 /// Class name of any exception: ours report their own, others their demangled type name.
 std::string ExceptionClassName(const std::exception& error);
+
+// ---------------------------------------------------------------------------------------------
+// The general error handling: where an error ends that escaped a user action or the handling of
+// an event. Qt does not let an exception unwind through its signal and event code, so every
+// entry point that Qt calls and that may throw runs through Guarded.
+
+/// Shows or records an error; set once by the application.
+using TErrorHandler = void (*)(const std::exception& error);
+/// Makes `handler` the general error handler; null restores the default, which writes the error
+/// to the standard error stream.
+void SetErrorHandler(TErrorHandler handler);
+/// Hands `error` to the general error handler. Never throws.
+void HandleError(const std::exception& error) noexcept;
+
+/// Runs `action`; an error it throws goes to the general error handler instead of further up.
+template <class TAction> void Guarded(TAction&& action) noexcept {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        HandleError(error);
+    } catch (...) {
+        HandleError(Exception("Unknown error"));
+    }
+}

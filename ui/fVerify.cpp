@@ -1,9 +1,11 @@
 #include "fVerify.h"
 #include "ui_fVerify.h"
 
+#include "GuardedConnect.h"
 #include "Resources.h"
 #include "fMain.h"
 #include "uGuiFunctions.h"
+#include "uHashRun.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -172,7 +174,7 @@ QVariant TVerifyModel::headerData(int section, Qt::Orientation orientation, int 
 // Window
 
 TFormVerify::TFormVerify(QWidget* parent)
-    : QWidget(parent, Qt::Window), Queue(FileQueue), ui(std::make_unique<Ui::TFormVerify>()),
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormVerify>()),
       Model(new TVerifyModel(this)), Filter(new TProblemsFilter(this)),
       TimerFlush(new QTimer(this)) {
     InitResources();
@@ -200,7 +202,7 @@ TFormVerify::TFormVerify(QWidget* parent)
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     view->addAction(copy);
-    connect(copy, &QAction::triggered, this, &TFormVerify::TB_CopyClick);
+    GuardedConnect(copy, &QAction::triggered, this, &TFormVerify::TB_CopyClick);
 
     for (THashType type : {htMD5, htMD4, htMD2, htRIPEMD128, htED2K}) {
         ui->ComboBoxAmbiguousType->addItem(QString::fromStdString(HashTypeToName(type)),
@@ -209,17 +211,27 @@ TFormVerify::TFormVerify(QWidget* parent)
 
     TimerFlush->setSingleShot(true);
     TimerFlush->setInterval(FlushInterval);
-    connect(TimerFlush, &QTimer::timeout, this, &TFormVerify::Flush);
-    connect(ui->TB_Copy, &QToolButton::clicked, this, &TFormVerify::TB_CopyClick);
-    connect(ui->CheckBoxProblemsOnly, &QCheckBox::toggled, this,
-            &TFormVerify::HandleProblemsOnlyChange);
-    connect(ui->BitBtn_VerifyAgain, &QPushButton::clicked, this,
-            &TFormVerify::BitBtn_VerifyAgainClick);
+    GuardedConnect(TimerFlush, &QTimer::timeout, this, &TFormVerify::Flush);
+    GuardedConnect(ui->TB_Copy, &QToolButton::clicked, this, &TFormVerify::TB_CopyClick);
+    GuardedConnect(ui->CheckBoxProblemsOnly, &QCheckBox::toggled, this,
+                   &TFormVerify::HandleProblemsOnlyChange);
+    GuardedConnect(ui->BitBtn_VerifyAgain, &QPushButton::clicked, this,
+                   &TFormVerify::BitBtn_VerifyAgainClick);
     connect(ui->BitBtn_Close, &QPushButton::clicked, this, &QWidget::hide);
     ui->LabelSummary->setText(SummaryText());
 }
 
 TFormVerify::~TFormVerify() = default;
+
+void TFormVerify::ConnectRun(THashRun& run) {
+    HashRun = &run;
+    GuardedConnect(&run, &THashRun::FileStarted, this, &TFormVerify::FileStarted);
+    GuardedConnect(&run, &THashRun::FileHashed, this, &TFormVerify::FileHashed);
+    GuardedConnect(&run, &THashRun::ErrorReported, this, &TFormVerify::FileFailed);
+    GuardedConnect(&run, &THashRun::FileCancelled, this, &TFormVerify::FileCancelled);
+    GuardedConnect(&run, &THashRun::QueueCleared, this, &TFormVerify::QueueCleared);
+    GuardedConnect(&run, &THashRun::WorkingChanged, this, &TFormVerify::WorkingChanged);
+}
 
 THashType TFormVerify::AmbiguousType() const {
     return static_cast<THashType>(ui->ComboBoxAmbiguousType->currentData().toInt());
@@ -230,6 +242,7 @@ void TFormVerify::VerifyFiles(const std::vector<std::string>& checksumFiles) {
     if (std::all_of(Runs.begin(), Runs.end(), [](const auto& run) { return run->Done(); })) {
         Model->Clear();
         Runs.clear();
+        Cancelled.clear();
     }
     for (const std::string& fileName : checksumFiles) {
         std::unique_ptr<TVerificationRun> run;
@@ -258,7 +271,9 @@ void TFormVerify::VerifyFiles(const std::vector<std::string>& checksumFiles) {
             emit Message(mkWarning, "No checksum entries found", ToDisplayText(fileName));
         }
         Model->AddRun(run.get());
-        run->Enqueue(*Queue);
+        if (HashRun) {
+            run->Enqueue(HashRun->Queue());
+        }
         Runs.push_back(std::move(run));
         if (Runs.back()->Done()) {
             emit Message(mkInformation, "Verification finished",
@@ -285,6 +300,7 @@ void TFormVerify::ShowVerify(QWidget* owner) {
 }
 
 void TFormVerify::FileStarted(const THashFilePtr& record) {
+    Current = record;
     if (!record) {
         return;
     }
@@ -297,8 +313,8 @@ void TFormVerify::FileHashed(const THashFilePtr& record) {
     Settle(record, &TVerificationRun::FileHashed);
 }
 
-void TFormVerify::FileFailed(const THashFilePtr& record) {
-    Settle(record, &TVerificationRun::FileFailed);
+void TFormVerify::FileFailed() {
+    Settle(Current.lock(), &TVerificationRun::FileFailed);
 }
 
 void TFormVerify::Settle(const THashFilePtr& record, TSettle settle) {
@@ -326,6 +342,27 @@ void TFormVerify::FileCancelled() {
 void TFormVerify::QueueCleared() {
     for (const auto& run : Runs) {
         if (!run->Done()) {
+            Cancelled.push_back(run.get());
+        }
+    }
+    // A worker that is idle with nothing left to report will not report going idle again.
+    if (!HashRun || (!HashRun->IsWorking() && !HashRun->HasBacklog())) {
+        AbandonCancelled();
+    }
+}
+
+void TFormVerify::WorkingChanged(bool working) {
+    if (!working) {
+        AbandonCancelled();
+    }
+}
+
+void TFormVerify::AbandonCancelled() {
+    const std::vector<TVerificationRun*> cancelled = std::move(Cancelled);
+    Cancelled.clear();
+    for (const auto& run : Runs) {
+        if (!run->Done() &&
+            std::find(cancelled.begin(), cancelled.end(), run.get()) != cancelled.end()) {
             run->Abandon();
             for (std::size_t i = 0; i < run->Items.size(); ++i) {
                 Model->NoteChanged(run.get(), static_cast<int>(i));

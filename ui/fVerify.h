@@ -3,13 +3,13 @@
 // The verification window: checks checksum files (SFV, sum files of the GNU and BSD layouts, our
 // own) on the main window's worker and shows one row per entry with its outcome.
 //
-// How the main window uses it, like the log viewer:
+// How the program uses it:
+//  - ConnectRun(run), once: the entries go into the run's file queue, each with its own hash
+//    types and a tag, and the worker hashes them like any file (progress, Skip, Cancel, status
+//    bar, log); the run's reports of every record come back here, and records without a tag of
+//    this window are ignored.
 //  - TFormMain::VerifyFiles(paths) calls VerifyFiles(paths), then ShowVerify(main window), for
 //    "Verify checksum file..." and the command line's list of checksum files.
-//    Each file is read here, its entries go into the file queue, each with its own hash type and
-//    a tag; the worker hashes them like any file (progress, Skip, Cancel, status bar, log).
-//  - The worker's reports of every record: FileStarted, FileHashed, FileFailed, FileCancelled
-//    (Skip), and QueueCleared (Cancel). Records without this window's tag are ignored.
 //  - Message(kind, text, detail): what goes into the messages list (TMessageKind values): a
 //    warning for every failed, missing or unreadable entry and for lines not understood, an error
 //    for a checksum file that cannot be read, an information line when a file is done.
@@ -17,6 +17,7 @@
 #include "uVerificationRun.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include <vector>
 
 class QSortFilterProxyModel;
+class THashRun;
 class QTimer;
 
 namespace Ui {
@@ -75,17 +77,24 @@ public:
     explicit TFormVerify(QWidget* parent = nullptr);
     ~TFormVerify() override;
 
+    /// Takes the run's reports and queues entries in its file queue.
+    void ConnectRun(THashRun& run);
     /// Reads each checksum file and queues its entries; results of earlier files that are done
     /// are cleared first. A file that cannot be read is reported, the others are still checked.
     void VerifyFiles(const std::vector<std::string>& checksumFiles);
     /// Shows the window over `owner` and brings it to the front.
     void ShowVerify(QWidget* owner);
 
+    // The run's reports.
     void FileStarted(const THashFilePtr& record);
     void FileHashed(const THashFilePtr& record);
-    void FileFailed(const THashFilePtr& record);
+    /// The file being hashed failed: the run's error report names no record.
+    void FileFailed();
     void FileCancelled();
+    /// Cancel dropped the waiting entries: those the worker has not reported are skipped once
+    /// it has reported everything it did before (WorkingChanged false).
     void QueueCleared();
+    void WorkingChanged(bool working);
 
     /// The texts of the rows shown (the selected ones when there are), TAB between the cells.
     std::string GetResultsText() const;
@@ -95,9 +104,6 @@ public:
     void TB_CopyClick();
     void HandleProblemsOnlyChange();
     void BitBtn_VerifyAgainClick();
-
-    /// Where the entries are queued: the worker's queue.
-    std::shared_ptr<TFileQueue> Queue;
 
 signals:
     /// A line for the messages list: kind is a TMessageKind.
@@ -117,4 +123,12 @@ private:
     QSortFilterProxyModel* Filter;
     QTimer* TimerFlush;
     std::vector<std::unique_ptr<TVerificationRun>> Runs;
+    void AbandonCancelled();
+
+    /// The run; null until ConnectRun.
+    QPointer<THashRun> HashRun;
+    /// Files whose waiting entries Cancel dropped, until the worker's reports are all in.
+    std::vector<TVerificationRun*> Cancelled;
+    /// The record of the file being hashed, for the error report that names none.
+    std::weak_ptr<THashFile> Current;
 };

@@ -158,25 +158,23 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The idle worker looks at its queue only every 200 ms. So that the wait measures the check and
-// not that pause, the entries are queued while the worker is busy with a first file of no
-// length: its start (the receiver runs on the worker thread) queues them, and the worker goes on
-// without a pause.
-const std::string LeadFile = "/dev/null";
-
 class TOwnWorkerReceiver : public TMessageReceiver {
 public:
     TOwnWorkerReceiver(TVerificationRun& run, TFileQueue& queue) : Run(run), Queue(queue) {}
 
+    /// Starts the clock and queues the run's entries. From the first one on the worker thread
+    /// owns the run, so that this thread only reads the entries it queues.
+    void Start() {
+        Started = TClock::now();
+        if (Run.Items.empty()) {
+            Notify();
+        } else {
+            Run.Enqueue(Queue);
+        }
+    }
+
     void ReceiveMessage(TMessage message) override {
         const auto kind = static_cast<TWorkerEvent>(message.WParam);
-        if (kind == weFileStarted && !Leading) {
-            Leading = true;
-            Started = TClock::now();
-            Run.Enqueue(Queue);
-            Notify();
-            return;
-        }
         if (kind == weFileStarted) {
             Current = message.LParam.Get<THashFile>();
             Run.FileStarted(*Current);
@@ -208,8 +206,8 @@ private:
 
     TVerificationRun& Run;
     TFileQueue& Queue;
-    // Touched by the worker thread only, until Wait has seen Done under the lock.
-    bool Leading = false;
+    // Set before the worker takes the first entry; touched by the worker thread only from then
+    // on, until Wait has seen Done under the lock.
     THashFilePtr Current;
     TClock::time_point Started;
 
@@ -228,8 +226,9 @@ double VerifyWithOwnWorker(TVerificationRun& run) {
     TDigestorThread worker;
     worker.WindowHandle = registration.Handle;
     worker.FileQueue = queue;
-    queue->Add(LeadFile);
     worker.Start();
+    // The idle worker wakes as soon as the first entry is queued.
+    receiver.Start();
     const double seconds = receiver.Wait();
     // Stops posting before the receiver goes; the worker is waited for as it is destroyed.
     worker.DetachWindow();

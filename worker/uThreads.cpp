@@ -12,8 +12,11 @@ void TFileQueue::Add(std::string path) {
 }
 
 void TFileQueue::Add(TFileQueueItem item) {
-    std::lock_guard lock(Lock);
-    Queue.push_back(std::move(item));
+    {
+        std::lock_guard lock(Lock);
+        Queue.push_back(std::move(item));
+    }
+    PathAdded.notify_all();
 }
 
 bool TFileQueue::Pop(std::string& path) {
@@ -34,6 +37,11 @@ bool TFileQueue::Pop(TFileQueueItem& item) {
     return true;
 }
 
+bool TFileQueue::WaitForPath(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(Lock);
+    return PathAdded.wait_for(lock, timeout, [this] { return !Queue.empty(); });
+}
+
 void TFileQueue::Clear() {
     std::lock_guard lock(Lock);
     Queue.clear();
@@ -51,8 +59,8 @@ const std::shared_ptr<TFileQueue> FileQueue = std::make_shared<TFileQueue>();
 
 namespace {
 
-// How long the idle worker sleeps between two looks at the queue: paths are noticed soon enough
-// for a person, and an idle program wakes up only five times a second.
+// How long the idle worker waits for a path before it looks at its termination request again: an
+// idle program wakes up only five times a second, and a path added wakes it at once.
 constexpr std::chrono::milliseconds IdleSleep{200};
 
 // The kernel copies file data fastest into a page-aligned buffer; an ordinary allocation of this
@@ -84,7 +92,7 @@ void TDigestorThread::Execute() {
         return;
     }
     while (!Terminated) {
-        std::this_thread::sleep_for(IdleSleep);
+        FileQueue->WaitForPath(IdleSleep);
         TFileQueueItem item;
         while (!Terminated && FileQueue->Pop(item)) {
             if (SetWorking(true, item.Path)) {

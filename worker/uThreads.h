@@ -7,6 +7,8 @@
 #include "uFunctions.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -62,6 +64,8 @@ public:
     bool Pop(std::string& path);
     /// Takes the oldest item; false (and `item` empty) when none waits.
     bool Pop(TFileQueueItem& item);
+    /// Waits until a path waits or `timeout` has passed; true when one waits.
+    bool WaitForPath(std::chrono::milliseconds timeout);
     void Clear();
     std::size_t Count();
 
@@ -69,6 +73,9 @@ private:
     // Held for one queue operation at a time and never while calling out, so no lock order
     // arises. Declared before Queue, so that the queue goes first.
     std::mutex Lock;
+    // Signalled when a path arrives, so that an idle worker starts at once instead of at its
+    // next look.
+    std::condition_variable PathAdded;
     std::deque<TFileQueueItem> Queue;
 };
 

@@ -3,13 +3,20 @@
 #include "Exception.h"
 #include "MessageBox.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    SetErrorHandler(&TApplication::ShowException);
+}
+
+TApplication::~TApplication() {
+    SetErrorHandler(nullptr);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowException(error);
+        // The last resort: handlers run through Guarded, so nothing should arrive here.
+        HandleError(error);
     }
     return false;
 }

@@ -9,7 +9,9 @@
 class TApplication : public QApplication {
     Q_OBJECT
 public:
+    /// Makes ShowException the general error handler (Exception.h) while it lives.
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -16,28 +16,11 @@ namespace {
 
 class VerifyWindowTest : public MainWindowTest {
 protected:
-    void TearDown() override {
-        FormVerify.reset();
-        MainWindowTest::TearDown();
-    }
-
-    /// The windows as the program wires them, the verification window included.
-    void CreateVerifyWindows() {
-        CreateWindows();
-        FormVerify = std::make_unique<TFormVerify>();
-        Form->SetFormVerify(FormVerify.get());
-        QObject::connect(FormVerify.get(), &TFormVerify::Message, Form.get(),
-                         [this](int kind, const QString& text, const QString& detail) {
-                             Form->AddMessage(static_cast<TMessageKind>(kind), text);
-                             Form->AddMessageDetail(detail);
-                         });
-    }
-
-    std::unique_ptr<TFormVerify> FormVerify;
+    TFormVerify& FormVerify() const { return Windows->Verify(); }
 };
 
 TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
-    CreateVerifyWindows();
+    CreateWindows();
     QAction* action = Action("ActionVerifyFile");
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), "Verify checksum file...");
@@ -52,14 +35,14 @@ TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
                                                   "not a line of a checksum file\r\n");
     Dialogs->NextFiles = {sums};
     Dialogs->Confirm = true;
-    QSignalSpy finished(FormVerify.get(), &TFormVerify::Finished);
+    QSignalSpy finished(&FormVerify(), &TFormVerify::Finished);
     action->trigger();
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
 
-    EXPECT_TRUE(FormVerify->isVisible());
-    EXPECT_EQ(FormVerify->findChild<QLabel*>("LabelSummary")->text(),
+    EXPECT_TRUE(FormVerify().isVisible());
+    EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(),
               "1 OK, 1 failed, 1 missing, 1 line not understood");
-    auto* view = FormVerify->findChild<QTableView*>("ListViewResults");
+    auto* view = FormVerify().findChild<QTableView*>("ListViewResults");
     ASSERT_EQ(view->model()->rowCount(), 3);
     const auto cell = [view](int row, int column) {
         return view->model()->index(row, column).data().toString();
@@ -79,9 +62,9 @@ TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
         << messages.toStdString();
 
     // Only the problems, copied as text.
-    FormVerify->findChild<QCheckBox*>("CheckBoxProblemsOnly")->setChecked(true);
+    FormVerify().findChild<QCheckBox*>("CheckBoxProblemsOnly")->setChecked(true);
     EXPECT_EQ(view->model()->rowCount(), 2);
-    FormVerify->findChild<QToolButton*>("TB_Copy")->click();
+    FormVerify().findChild<QToolButton*>("TB_Copy")->click();
     const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(copied.size(), 2);
     EXPECT_TRUE(copied[0].startsWith("bad.txt\tFAILED\tMD5\t900150983cd24fb0d6963f7d28e17f72\t"))
