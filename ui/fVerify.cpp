@@ -1,6 +1,7 @@
 #include "fVerify.h"
 #include "ui_fVerify.h"
 
+#include "Clipboard.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
 #include "fMain.h"
@@ -8,8 +9,6 @@
 #include "uHashRun.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSortFilterProxyModel>
@@ -446,7 +445,7 @@ std::string TFormVerify::GetResultsText() const {
 }
 
 void TFormVerify::TB_CopyClick() {
-    QGuiApplication::clipboard()->setText(ToDisplayText(GetResultsText()));
+    Clipboard().SetText(ToDisplayText(GetResultsText()));
 }
 
 void TFormVerify::HandleProblemsOnlyChange() {

@@ -5,7 +5,6 @@
 #include "fVerify.h"
 #include "test_fMainFixture.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
@@ -65,7 +64,7 @@ TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
     FormVerify().findChild<QCheckBox*>("CheckBoxProblemsOnly")->setChecked(true);
     EXPECT_EQ(view->model()->rowCount(), 2);
     FormVerify().findChild<QToolButton*>("TB_Copy")->click();
-    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    const QStringList copied = Copied->Copied.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(copied.size(), 2);
     EXPECT_TRUE(copied[0].startsWith("bad.txt\tFAILED\tMD5\t900150983cd24fb0d6963f7d28e17f72\t"))
         << copied[0].toStdString();
