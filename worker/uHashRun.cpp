@@ -3,19 +3,7 @@
 #include "Exception.h"
 #include "uThreads.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
-
-namespace {
-
-// The event that tells a run to drain its messages; one type for every run.
-QEvent::Type WakeUpEventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-} // namespace
 
 /// Receives the worker's messages on the worker's thread and hands them to the run's list.
 class THashRun::TReceiver final : public TMessageReceiver {
@@ -31,7 +19,7 @@ public:
             Run.WakeUpPosted = true;
         }
         if (wake)
-            QCoreApplication::postEvent(&Run, new QEvent(WakeUpEventType()));
+            Run.WakeUp->Signal();
     }
 
 private:
@@ -39,7 +27,8 @@ private:
 };
 
 THashRun::THashRun(std::shared_ptr<TFileQueue> queue, QObject* parent)
-    : QObject(parent), FileQueue(std::move(queue)) {}
+    : QObject(parent), FileQueue(std::move(queue)),
+      WakeUp(std::make_unique<TWakeUp>([this] { Drain(); })) {}
 
 THashRun::~THashRun() {
     Stop();
@@ -123,13 +112,6 @@ std::int64_t THashRun::TotalBytes() const {
     return DigestorThread != nullptr ? DigestorThread->TotalBytes.load() : 0;
 }
 
-bool THashRun::event(QEvent* event) {
-    if (event->type() != WakeUpEventType())
-        return QObject::event(event);
-    Drain();
-    return true;
-}
-
 void THashRun::PostWakeUp() {
     {
         std::lock_guard lock(PendingLock);
@@ -137,7 +119,7 @@ void THashRun::PostWakeUp() {
             return;
         WakeUpPosted = true;
     }
-    QCoreApplication::postEvent(this, new QEvent(WakeUpEventType()));
+    WakeUp->Signal();
 }
 
 void THashRun::Drain() {

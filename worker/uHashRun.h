@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Messages.h"
+#include "WakeUp.h"
 #include "uDigestor.h"
 #include "uThreads.h"
 
@@ -22,11 +23,11 @@ class TDigestorThread;
 ///
 /// The worker can report tens of thousands of small files a second. Its events therefore do not
 /// go through Qt's event queue one by one, where each would be one more entry that every event Qt
-/// posts to itself is compared with: they gather in a list of this object, which a single posted
-/// event drains. One drain delivers events for at most one time slice and then posts itself
-/// again, so input and painting get their turn between slices however long the backlog is;
-/// BatchStarted and BatchEnded frame each slice, so that a window can show the outcome of a
-/// slice once instead of once per file.
+/// posts to itself is compared with: they gather in a list of this object, and one wake-up of
+/// the owner's event loop drains them. One drain delivers events for at most one time slice and
+/// then posts itself again, so input and painting get their turn between slices however long the
+/// backlog is; BatchStarted and BatchEnded frame each slice, so that a window can show the outcome
+/// of a slice once instead of once per file.
 class THashRun : public QObject {
     Q_OBJECT
 
@@ -99,9 +100,6 @@ signals:
     /// The log was emptied.
     void LogCleared();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     class TReceiver;
 
@@ -118,12 +116,14 @@ private:
     // a drain takes them all at once.
     mutable std::mutex PendingLock;
     std::deque<TMessage> Pending;
-    // Set, under the lock, by whoever posts the wake-up event and cleared by the drain that
-    // handles it, so that a burst of messages costs one posted event, not one each.
+    // Set, under the lock, by whoever signals the wake-up and cleared by the drain that answers
+    // it, so that a burst of messages costs one signal, not one each.
     bool WakeUpPosted = false;
     // Taken from Pending, waiting for the next slice; touched by this object's thread only.
     std::deque<TMessage> Backlog;
 
+    // Declared before the receiver: it must outlive every delivery that may signal it.
+    std::unique_ptr<TWakeUp> WakeUp;
     std::unique_ptr<TReceiver> Receiver;
     std::unique_ptr<TReceiverRegistration> Registration;
 };

@@ -67,9 +67,13 @@ public:
     QStringList Filters;
 };
 
-/// A wall clock that stands at 14:05:09 local time on 2013-07-21; the steady clock runs.
+/// A wall clock that stands at 14:05:09 local time on 2013-07-21, and a steady clock that moves
+/// only when a test advances it.
 class TFixedClock : public TClock {
 public:
+    std::chrono::steady_clock::time_point Steady() const override { return SteadyNow; }
+    void Advance(std::chrono::milliseconds step) { SteadyNow += step; }
+
     std::chrono::system_clock::time_point Now() const override {
         std::tm fields{};
         fields.tm_year = 2013 - 1900;
@@ -81,6 +85,9 @@ public:
         fields.tm_isdst = -1;
         return std::chrono::system_clock::from_time_t(std::mktime(&fields));
     }
+
+private:
+    std::chrono::steady_clock::time_point SteadyNow{std::chrono::hours(1)};
 };
 
 /// Runs the event loop until `done` holds or `timeoutMs` passes; the loop blocks between events,
@@ -111,7 +118,9 @@ protected:
         auto clipboard = std::make_unique<TRecordedClipboard>();
         Copied = clipboard.get();
         SetClipboard(std::move(clipboard));
-        SetClock(std::make_unique<TFixedClock>());
+        auto clock = std::make_unique<TFixedClock>();
+        FixedClock = clock.get();
+        SetClock(std::move(clock));
     }
 
     void TearDown() override {
@@ -239,6 +248,7 @@ protected:
     std::string SettingsFile;
     TRecordedFileDialogs* Dialogs = nullptr;
     TRecordedClipboard* Copied = nullptr;
+    TFixedClock* FixedClock = nullptr;
     std::unique_ptr<TWindows> Windows;
     TFormMain* Form = nullptr;   // of Windows
     TFormLog* FormLog = nullptr; // of Windows

@@ -215,4 +215,21 @@ TEST_F(MainWindowTest, ClosingWhileHashingSavesAndDoesNotWait) {
     EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
 }
 
+// The speed panel shows the bytes hashed since the last sample over the steady clock's time
+// between the two samples.
+TEST_F(MainWindowTest, SpeedIsTheBytesHashedOverTheTimeSinceTheLastSample) {
+    WriteSettings("[General]\r\nHashTypes=CRC32\r\n");
+    CreateWindows();
+    Form->findChild<QTimer*>("TimerSpeed")->stop(); // the test takes the samples
+    Form->TimerSpeedTimer();
+    Form->AddPaths({MakeBigFile(3)});
+    ASSERT_TRUE(WaitUntilIdle());
+    FixedClock->Advance(std::chrono::seconds(2));
+    Form->TimerSpeedTimer();
+    EXPECT_EQ(Panel(3).toStdString(), SpeedToText(3.0 * 1048576 / 2));
+    FixedClock->Advance(std::chrono::seconds(1));
+    Form->TimerSpeedTimer();
+    EXPECT_EQ(Panel(3), "");
+}
+
 } // namespace
