@@ -1,10 +1,13 @@
 #include "Application.h"
 #include "BuildSettings.h"
+#include "Exception.h"
 #include "Thread.h"
 #include "fMain.h"
 #include "uCommandLine.h"
 #include "uConfig.h"
 #include "uWindows.h"
+
+#include <QTimer>
 
 #include <chrono>
 #include <iostream>
@@ -40,6 +43,12 @@ int main(int argc, char** argv) {
         TWindows windows(SettingsFilePath());
         TFormMain& formMain = windows.Main();
         formMain.SetCommandLine(commandLine.Paths);
+        if (!commandLine.VerifyFiles.empty()) {
+            // Once the window is on screen, as the files to hash are.
+            QTimer::singleShot(0, &formMain, [&formMain, files = commandLine.VerifyFiles] {
+                Guarded([&] { formMain.VerifyFiles(files); });
+            });
+        }
         QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         // Logging out and SIGTERM end the program as closing the window does, settings included.

@@ -303,6 +303,8 @@ public:
     void ReadProperties();
 
     std::int32_t LogItem = 0;
+    /// Names the checksum-file entry this record verifies; 0 for a file hashed for itself.
+    std::uint64_t Tag = 0;
     std::string FileName;
     std::string ErrorMessage;
     THashList Hashes;

@@ -19,6 +19,7 @@
 #include "fLog.h"
 #include "fSaveLog.h"
 #include "fText.h"
+#include "fVerify.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
@@ -160,6 +161,17 @@ void TFormMain::SetFormCompare(TFormCompare* formCompare) {
     FormCompare = formCompare;
 }
 
+void TFormMain::SetFormVerify(TFormVerify* formVerify) {
+    FormVerify = formVerify;
+}
+
+void TFormMain::VerifyFiles(const std::vector<std::string>& checksumFiles) {
+    if (!FormVerify)
+        return;
+    FormVerify->VerifyFiles(checksumFiles);
+    FormVerify->ShowVerify(this);
+}
+
 void TFormMain::SetCommandLine(std::vector<std::string> arguments) {
     CommandLine = std::move(arguments);
 }
@@ -283,6 +295,8 @@ void TFormMain::ConnectActions() {
     GuardedConnect(f.ActionAddFolder, &QAction::triggered, this,
                    &TFormMain::ActionAddFolderExecute);
     GuardedConnect(f.ActionTextHash, &QAction::triggered, this, &TFormMain::ActionTextHashExecute);
+    GuardedConnect(f.ActionVerifyFile, &QAction::triggered, this,
+                   &TFormMain::ActionVerifyFileExecute);
     GuardedConnect(f.ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
     GuardedConnect(f.ActionViewLog, &QAction::triggered, this, &TFormMain::ActionViewLogExecute);
     GuardedConnect(f.ActionClearLog, &QAction::triggered, this, &TFormMain::ActionClearLogExecute);
@@ -591,6 +605,18 @@ void TFormMain::ActionAddFilesExecute() {
         return;
     ArmCompareModes();
     AddPathList(files);
+}
+
+void TFormMain::ActionVerifyFileExecute() {
+    std::vector<std::string> files;
+    if (!FileDialogs().OpenFiles(
+            this, "Verify checksum file",
+            {"Checksum files (*.sfv *.md5 *.md5sum *.sha1 *.sha1sum *.sha256 *.sha256sum *.sha512 "
+             "*.sha512sum *.md4 *.ed2k *SUMS *SUMS.txt)",
+             "All files (*)"},
+            files))
+        return;
+    VerifyFiles(files);
 }
 
 void TFormMain::ActionAddFolderExecute() {

@@ -25,6 +25,7 @@ class TFormCompare;
 class TFormLog;
 class TFormSaveLog;
 class TFormText;
+class TFormVerify;
 class THashRun;
 class TWindowMessages;
 
@@ -73,6 +74,11 @@ public:
     /// The hash text and compare hash windows; given once they exist.
     void SetFormText(TFormText* formText);
     void SetFormCompare(TFormCompare* formCompare);
+    /// The verification window; given once it exists, after this window.
+    void SetFormVerify(TFormVerify* formVerify);
+    /// Checks the checksum files' entries on the worker and shows the verification window: the
+    /// entry point of "Verify checksum file..." and of the command line's "--verify FILE...".
+    void VerifyFiles(const std::vector<std::string>& checksumFiles);
     /// The command-line arguments, as the system passed them, processed after the first show.
     void SetCommandLine(std::vector<std::string> arguments);
 
@@ -166,6 +172,7 @@ public:
     void ActionAddFilesExecute();
     void ActionAddFolderExecute();
     void ActionTextHashExecute();
+    void ActionVerifyFileExecute();
     void ActionExitExecute();
     void ActionViewLogExecute();
     void ActionClearLogExecute();
@@ -271,5 +278,6 @@ private:
     /// The record the worker may still be writing into: started, and not yet reported hashed,
     /// cancelled or failed. A save writes it without digests rather than read them meanwhile.
     THashFilePtr RecordInProgress;
+    QPointer<TFormVerify> FormVerify;
     bool Shown = false;
 };

@@ -1,19 +1,22 @@
 #include "uWindows.h"
 
+#include "GuardedConnect.h"
 #include "fAbout.h"
 #include "fCompare.h"
 #include "fLog.h"
 #include "fMain.h"
 #include "fSaveLog.h"
 #include "fText.h"
+#include "fVerify.h"
 #include "uHashRun.h"
 
 // Created in the program's order: main window, hash text, log viewer, About, compare hash,
-// save-log dialog.
+// save-log dialog, and then the verification window.
 TWindows::TWindows(const std::string& settingsFile)
     : FormMain(std::make_unique<TFormMain>(settingsFile)), FormText(std::make_unique<TFormText>()),
       FormLog(std::make_unique<TFormLog>()), FormAbout(std::make_unique<TFormAbout>()),
-      FormCompare(std::make_unique<TFormCompare>()), FormSaveLog(std::make_unique<TFormSaveLog>()) {
+      FormCompare(std::make_unique<TFormCompare>()), FormSaveLog(std::make_unique<TFormSaveLog>()),
+      FormVerify(std::make_unique<TFormVerify>()) {
     FormMain->SetFormText(FormText.get());
     FormText->SetFormMain(FormMain.get());
     FormMain->SetFormLog(FormLog.get());
@@ -27,9 +30,17 @@ TWindows::TWindows(const std::string& settingsFile)
     FormMain->SetFormCompare(FormCompare.get());
     FormCompare->SetFormMain(FormMain.get());
     FormMain->SetFormSaveLog(FormSaveLog.get());
+    FormMain->SetFormVerify(FormVerify.get());
+    FormVerify->ConnectRun(FormMain->Run());
+    GuardedConnect(FormVerify.get(), &TFormVerify::Message, FormMain.get(),
+                   [](TFormMain* main, int kind, const QString& text, const QString& detail) {
+                       main->AddMessage(static_cast<TMessageKind>(kind), text);
+                       main->AddMessageDetail(detail);
+                   });
 }
 
 TWindows::~TWindows() {
+    FormVerify.reset();
     FormSaveLog.reset();
     FormCompare.reset();
     FormAbout.reset();

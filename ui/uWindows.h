@@ -10,6 +10,7 @@ class TFormLog;
 class TFormMain;
 class TFormSaveLog;
 class TFormText;
+class TFormVerify;
 
 /// The program's windows, created once in their order and wired to each other here, through
 /// typed pointers and signals; afterwards they are only shown and hidden.
@@ -28,6 +29,7 @@ public:
     TFormAbout& About() const { return *FormAbout; }
     TFormCompare& Compare() const { return *FormCompare; }
     TFormSaveLog& SaveLog() const { return *FormSaveLog; }
+    TFormVerify& Verify() const { return *FormVerify; }
 
 private:
     std::unique_ptr<TFormMain> FormMain;
@@ -36,4 +38,5 @@ private:
     std::unique_ptr<TFormAbout> FormAbout;
     std::unique_ptr<TFormCompare> FormCompare;
     std::unique_ptr<TFormSaveLog> FormSaveLog;
+    std::unique_ptr<TFormVerify> FormVerify;
 };

@@ -57,6 +57,9 @@ std::string CommandLineHelp() {
            "Compute checksums and message digests of files: every FILE is queued, every FOLDER\n"
            "is searched recursively and each file found is queued.\n"
            "\n"
+           "  -c, --verify=CHECKSUMFILE\n"
+           "                 check the files a checksum file lists (SFV, md5sum and sha*sum\n"
+           "                 files, BSD tagged lines); may be given more than once\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "  --             end of options: every later argument is a file or folder\n"
@@ -69,11 +72,6 @@ std::optional<int> AnswerCommandLine(const TCommandLine& commandLine,
                                      std::ostream& error) {
     switch (commandLine.Action) {
     case caRun:
-        // Checking checksum files is not built yet; list the options in the help text when it is.
-        if (!commandLine.VerifyFiles.empty()) {
-            error << "digestor: checking checksum files (--verify, -c) is not available yet\n";
-            return 1;
-        }
         return std::nullopt;
     case caHelp:
         out << CommandLineHelp();

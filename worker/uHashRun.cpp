@@ -81,6 +81,7 @@ void THashRun::SkipFile() {
 void THashRun::Cancel() {
     FileQueue->Clear();
     SkipFile();
+    emit QueueCleared();
 }
 
 void THashRun::ClearLog() {

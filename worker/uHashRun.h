@@ -94,6 +94,8 @@ signals:
     void ProgressChanged(int percent);
     /// The file at `path` was skipped or cancelled.
     void FileCancelled(const std::string& path);
+    /// Cancel dropped the waiting paths.
+    void QueueCleared();
     /// The worker took a path while idle (true) or found the queue empty (false).
     void WorkingChanged(bool working);
     /// The log was emptied.

@@ -8,31 +8,48 @@
 // File queue
 
 void TFileQueue::Add(std::string path) {
+    Add(TFileQueueItem{std::move(path)});
+}
+
+void TFileQueue::Add(TFileQueueItem item) {
     {
         std::lock_guard lock(Lock);
-        Queue.Push(std::move(path));
+        Queue.push_back(std::move(item));
     }
     PathAdded.notify_all();
 }
 
 bool TFileQueue::Pop(std::string& path) {
+    TFileQueueItem item;
+    const bool popped = Pop(item);
+    path = std::move(item.Path);
+    return popped;
+}
+
+bool TFileQueue::Pop(TFileQueueItem& item) {
     std::lock_guard lock(Lock);
-    return Queue.Pop(path);
+    if (Queue.empty()) {
+        item = TFileQueueItem();
+        return false;
+    }
+    item = std::move(Queue.front());
+    Queue.pop_front();
+    return true;
 }
 
 bool TFileQueue::WaitForPath(std::chrono::milliseconds timeout) {
     std::unique_lock lock(Lock);
-    return PathAdded.wait_for(lock, timeout, [this] { return Queue.Count() > 0; });
+    return PathAdded.wait_for(lock, timeout, [this] { return !Queue.empty(); });
 }
 
 void TFileQueue::Clear() {
     std::lock_guard lock(Lock);
-    Queue.Clear();
+    Queue.clear();
 }
 
 std::size_t TFileQueue::Count() {
     std::lock_guard lock(Lock);
-    return Queue.Count();
+    return Queue.size();
 }
 
 const std::shared_ptr<TFileQueue> FileQueue = std::make_shared<TFileQueue>();
@@ -76,10 +93,10 @@ void TDigestorThread::Execute() {
     }
     while (!Terminated) {
         FileQueue->WaitForPath(IdleSleep);
-        std::string path;
-        while (!Terminated && FileQueue->Pop(path)) {
-            if (SetWorking(true, path)) {
-                ProcessFile(path);
+        TFileQueueItem item;
+        while (!Terminated && FileQueue->Pop(item)) {
+            if (SetWorking(true, item.Path)) {
+                ProcessFile(item);
             }
         }
         if (!Terminated) {
@@ -108,10 +125,12 @@ bool TDigestorThread::SetWorking(bool working, const std::string& path) {
     return true;
 }
 
-void TDigestorThread::ProcessFile(const std::string& path) {
+void TDigestorThread::ProcessFile(const TFileQueueItem& item) {
     // The events hold the record too; whoever lets go last frees it. Without a window that is
     // this function, once the file is done with.
-    const auto record = std::make_shared<THashFile>(path);
+    const auto record = std::make_shared<THashFile>(item.Path);
+    record->Tag = item.Tag;
+    FileTypes = item.HashTypes;
     PostEventObject(weFileStarted, record);
     try {
         record->ReadProperties();
@@ -136,7 +155,7 @@ void TDigestorThread::HashFileContents(THashFile& record) {
 void TDigestorThread::HashStream(TFileStream& stream) {
     PostEvent(weProgress, 0);
     // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
-    Digestors->Start(HashTypes.load() & AllHashTypes());
+    Digestors->Start((FileTypes != 0 ? FileTypes : HashTypes.load()) & AllHashTypes());
     const std::int64_t total = stream.Size() - stream.Position();
     std::int64_t remaining = total;
     if (total > 0) {

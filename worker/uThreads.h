@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -46,12 +47,23 @@ enum TWorkerEvent : int {
 // ---------------------------------------------------------------------------------------------
 // File queue
 
-/// The paths waiting to be hashed, first in, first out, safe for the window and the worker.
+/// A file waiting to be hashed. An entry of a checksum file being verified names the types it is
+/// checked with, whatever the window has ticked, and a tag that its record carries back.
+struct TFileQueueItem {
+    std::string Path;
+    THashTypes HashTypes = 0; ///< 0: the worker's types
+    std::uint64_t Tag = 0;    ///< copied to THashFile::Tag
+};
+
+/// The files waiting to be hashed, first in, first out, safe for the window and the worker.
 class TFileQueue {
 public:
     void Add(std::string path);
+    void Add(TFileQueueItem item);
     /// Takes the oldest path; false (and `path` empty) when none waits.
     bool Pop(std::string& path);
+    /// Takes the oldest item; false (and `item` empty) when none waits.
+    bool Pop(TFileQueueItem& item);
     /// Waits until a path waits or `timeout` has passed; true when one waits.
     bool WaitForPath(std::chrono::milliseconds timeout);
     void Clear();
@@ -64,7 +76,7 @@ private:
     // Signalled when a path arrives, so that an idle worker starts at once instead of at its
     // next look.
     std::condition_variable PathAdded;
-    TStringQueue Queue;
+    std::deque<TFileQueueItem> Queue;
 };
 
 /// The one file queue of the process, made before any window. The worker holds it too, so that a
@@ -112,7 +124,7 @@ protected:
 
 private:
     bool SetWorking(bool working, const std::string& path);
-    void ProcessFile(const std::string& path);
+    void ProcessFile(const TFileQueueItem& item);
     void HashFileContents(THashFile& record);
     void HashStream(TFileStream& stream);
     void ReportError(const std::exception& error, THashFile& record);
@@ -120,6 +132,9 @@ private:
     void PostEventObject(TWorkerEvent kind, TPayload object);
 
     std::unique_ptr<TDigestorList> Digestors;
+    /// The queued item's own types for the file being hashed, 0 for HashTypes; only the worker
+    /// touches it.
+    THashTypes FileTypes = 0;
     /// The path last taken while working; only the worker touches it.
     std::string CurrentFile;
 };

@@ -72,10 +72,7 @@ TEST(CommandLine, AnswersWhatEndsWithoutAWindow) {
          2,
          "",
          "digestor: unknown option '-q'\nTry 'digestor --help' for more information.\n"},
-        {{"-c", "x.sfv"},
-         1,
-         "",
-         "digestor: checking checksum files (--verify, -c) is not available yet\n"},
+        {{"-c", "x.sfv"}, std::nullopt, "", ""},
     };
     for (const TAnswerCase& row : cases) {
         SCOPED_TRACE(::testing::PrintToString(row.Arguments));

@@ -561,6 +561,25 @@ TEST_F(Worker, NewTypesApplyFromTheNextFile) {
     ExpectSameHashes(RecordOf(events, b)->Hashes, Expected(later, "b"));
 }
 
+TEST_F(Worker, AnItemWithItsOwnTypesIsHashedWithThemAndItsRecordCarriesItsTag) {
+    const std::string a = Folder.Write("A", "a");
+    const THashTypes own = HashTypeBit(htSHA256) | HashTypeBit(htRIPEMD160);
+    Queue->Add(TFileQueueItem{a, own, 42});
+    Queue->Add(a);
+    const auto events = Run(CRC32AndMD5, {});
+    std::vector<THashFilePtr> records;
+    for (const auto& event : events) {
+        if (event.Kind == weFileHashed) {
+            records.push_back(event.Record);
+        }
+    }
+    ASSERT_EQ(records.size(), 2u);
+    ExpectSameHashes(records[0]->Hashes, Expected(own, "a"));
+    EXPECT_EQ(records[0]->Tag, 42u);
+    ExpectSameHashes(records[1]->Hashes, Expected(CRC32AndMD5, "a"));
+    EXPECT_EQ(records[1]->Tag, 0u);
+}
+
 TEST_F(Worker, TerminationWhileReadingStopsAtTheNextBufferAndTakesNothingMore) {
     const std::string a = Folder.Write("A", PatternBytes(3 * Buffer));
     const std::string b = Folder.Write("B", "b");

@@ -1,0 +1,186 @@
+// Checking checksum files over the real hashing worker: the outcome of each entry, files made by
+// the checksum tools of the field, and files of our own writer read back.
+
+#include "uVerificationFile.h"
+#include "uVerificationRun.h"
+
+#include "../platform/TestFiles.h"
+#include "PeerTools.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string DigestOf(THashType type, const std::string& content) {
+    TDigestorList digestors;
+    digestors.Start(HashTypeBit(type));
+    digestors.UpdateText(content);
+    digestors.Finalize();
+    THashList hashes;
+    digestors.CollectHashes(hashes);
+    return hashes.GetHash(type);
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+TVerificationRun Verify(const std::string& checksumFile) {
+    TVerificationRun run(ReadVerificationFile(checksumFile));
+    VerifyWithOwnWorker(run);
+    return run;
+}
+
+TEST(VerificationRun, OutcomeOfEachEntry) {
+    TTempFolder folder;
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::create_directories(folder / "dir");
+    std::filesystem::create_directories(folder / "sums");
+    folder.Write("a.txt", "alpha");
+    folder.Write("b.txt", "beta");
+    folder.Write("sub/c.txt", "gamma");
+    const std::string odd = folder.Write("\xFF odd name.bin", "delta");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+
+    const struct {
+        std::string Line;
+        TVerifyResult Result;
+    } rows[] = {
+        {DigestOf(htMD5, "alpha") + "  ../a.txt", vrOK},
+        {"SHA256 (../b.txt) = " + DigestOf(htSHA256, "other"), vrFailed},
+        {"CRC32 (..\\sub\\c.txt) = " + DigestOf(htCRC32, "gamma"), vrOK},
+        {DigestOf(htMD5, "") + "  ../gone.txt", vrMissing},
+        {DigestOf(htMD5, "") + "  ../dir", vrError},
+        {DigestOf(htMD5, "") + "  ../fifo", vrError},
+        {DigestOf(htSHA1, "delta") + " *" + odd, vrOK},
+        {UpperCase(DigestOf(htSHA512, "alpha")) + "  ../a.txt", vrOK},
+    };
+    std::string text = "not an entry\n";
+    for (const auto& row : rows) {
+        text += row.Line + "\n";
+    }
+    const TVerificationRun run = Verify(folder.Write("sums/list.txt", text));
+
+    ASSERT_EQ(run.Items.size(), std::size(rows));
+    for (std::size_t i = 0; i < run.Items.size(); ++i) {
+        EXPECT_EQ(run.Items[i].Result, rows[i].Result) << rows[i].Line;
+    }
+    EXPECT_EQ(run.Items[1].Computed, DigestOf(htSHA256, "beta"));
+    EXPECT_EQ(run.Items[4].ErrorText, "A folder, not a file");
+    EXPECT_EQ(run.Items[5].ErrorText, "Not a regular file");
+    EXPECT_EQ(run.Summary(), "4 OK, 1 failed, 1 missing, 2 errors, 1 line not understood");
+}
+
+TEST(VerificationRun, FilesOfThePeerToolsVerify) {
+    const std::vector<std::string> allNames = {"plain.txt", "with  blanks.txt", "\xE9t\xE9.txt",
+                                               "back\\slash.txt", "line\nfeed.txt"};
+    // The SFV layout cannot carry a line break, and rhash reads "\" as a folder separator.
+    const std::vector<std::string> plainNames(allNames.begin(), allNames.begin() + 3);
+    const struct {
+        const char* Tool;
+        const char* Command; ///< writes the checksum file of everything in data/
+        const char* FileName;
+        const std::vector<std::string>& Names;
+        std::size_t EntriesPerFile;
+    } tools[] = {
+        {"md5sum", "md5sum data/* > MD5SUMS", "MD5SUMS", allNames, 1},
+        {"sha256sum", "sha256sum -b data/* > SHA256SUMS", "SHA256SUMS", allNames, 1},
+        {"sha256sum", "sha256sum --tag data/* > list.txt", "list.txt", allNames, 1},
+        {"cksfv", "cksfv data/* > list.sfv", "list.sfv", plainNames, 1},
+        {"rhash", "rhash --sfv data/* > list.sfv", "list.sfv", plainNames, 1},
+        {"rhash", "rhash --bsd --md5 --sha256 data/* > list.txt", "list.txt", plainNames, 2},
+    };
+    for (const auto& tool : tools) {
+        if (!HaveTool(tool.Tool)) {
+            GTEST_SKIP() << tool.Tool << " is not installed";
+        }
+        SCOPED_TRACE(tool.Command);
+        TTempFolder folder;
+        std::filesystem::create_directories(folder / "data");
+        int index = 0;
+        for (const std::string& name : tool.Names) {
+            folder.Write("data/" + name, "content " + std::to_string(++index));
+        }
+        const TToolResult made = RunTool(folder.Path, tool.Command);
+        ASSERT_EQ(made.ExitCode, 0) << made.Output;
+
+        const std::size_t entries = tool.Names.size() * tool.EntriesPerFile;
+        const TVerificationRun all = Verify(folder / tool.FileName);
+        EXPECT_EQ(all.Items.size(), entries);
+        EXPECT_EQ(all.Count(vrOK), entries) << all.Summary();
+        EXPECT_EQ(all.UnreadLines, 0);
+
+        folder.Write("data/" + tool.Names[0], "changed");
+        std::filesystem::remove(folder / ("data/" + tool.Names[1]));
+        const TVerificationRun changed = Verify(folder / tool.FileName);
+        EXPECT_EQ(changed.Count(vrOK), entries - 2 * tool.EntriesPerFile) << changed.Summary();
+        for (const TVerificationItem& item : changed.Items) {
+            const TVerifyResult expected = item.Entry.Name == "data/" + tool.Names[0]   ? vrFailed
+                                           : item.Entry.Name == "data/" + tool.Names[1] ? vrMissing
+                                                                                        : vrOK;
+            EXPECT_EQ(item.Result, expected) << item.Entry.Name;
+        }
+    }
+}
+
+TEST(VerificationRun, OurOwnFilesVerify) {
+    TTempFolder folder;
+    // Records hashed with different sets of types, so that Auto writes several types in one file.
+    const struct {
+        std::string Name;
+        THashTypes Types;
+    } files[] = {
+        {"crc and md5.txt", HashTypeBit(htCRC32) | HashTypeBit(htMD5)},
+        {"sha1 only", HashTypeBit(htSHA1)},
+        {"line\nbreak\\.bin", HashTypeBit(htSHA256)},
+        {"ripemd", HashTypeBit(htRIPEMD160) | HashTypeBit(htED2K)},
+    };
+    std::vector<THashFilePtr> records;
+    for (const auto& file : files) {
+        auto record = std::make_shared<THashFile>(folder.Write(file.Name, file.Name + " body"));
+        TDigestorList digestors;
+        digestors.Start(file.Types);
+        digestors.UpdateText(file.Name + " body");
+        digestors.Finalize();
+        digestors.CollectHashes(record->Hashes);
+        records.push_back(record);
+    }
+    const struct {
+        TVerificationFormat Format;
+        THashType Type;
+        const char* FileName;
+        std::size_t Entries;
+        std::size_t Ok;
+    } saves[] = {
+        {vfSum, htNone, "auto.txt", 4, 4},
+        // SFV cannot carry a line break; the name written in its place names no file.
+        {vfSFV, htNone, "auto.sfv", 4, 3},
+        // Records without the type are written as comments, which are not entries.
+        {vfSum, htSHA256, "log.sha256", 1, 1},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.FileName);
+        TVerificationWriter writer;
+        writer.Format = save.Format;
+        writer.HashType = save.Type;
+        writer.OnNextItem = [&records, next = std::size_t{0}](THashFilePtr& item) mutable {
+            if (next == records.size()) {
+                return false;
+            }
+            item = records[next++];
+            return true;
+        };
+        writer.SaveToFile(folder / save.FileName);
+        const TVerificationRun run = Verify(folder / save.FileName);
+        EXPECT_EQ(run.Items.size(), save.Entries);
+        EXPECT_EQ(run.Count(vrOK), save.Ok) << run.Summary();
+        EXPECT_EQ(run.UnreadLines, 0);
+    }
+}
+
+} // namespace

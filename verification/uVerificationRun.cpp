@@ -1,0 +1,236 @@
+#include "uVerificationRun.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "uFileSearch.h"
+
+const std::array<std::string_view, VerifyResultCount> VerifyResultNames{
+    "", "OK", "FAILED", "MISSING", "ERROR", "SKIPPED"};
+
+namespace {
+
+std::atomic<std::uint32_t> LastRunId{0};
+
+std::string CountText(std::size_t count, std::string_view one, std::string_view many) {
+    std::string text = FormatThousands(',', static_cast<std::int64_t>(count));
+    text += ' ';
+    text += count == 1 ? one : many;
+    return text;
+}
+
+// Whether the expected digest is the file's, by the entry's type or, where its length left the
+// type open, by another of its candidates, which then becomes the entry's type.
+bool Matches(TVerificationItem& item, const THashList& hashes) {
+    if (TDigestor::SameDigest(item.Computed, item.Entry.Digest)) {
+        return true;
+    }
+    for (int type = FirstHashType; type <= LastHashType; ++type) {
+        const auto candidate = static_cast<THashType>(type);
+        if (InSet(item.Entry.Candidates, candidate) && hashes.HasHash(candidate) &&
+            TDigestor::SameDigest(hashes.GetHash(candidate), item.Entry.Digest)) {
+            item.Entry.HashType = candidate;
+            item.Computed = hashes.GetHash(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TVerificationRun::TVerificationRun(TVerificationList list)
+    : FileName(std::move(list.FileName)), UnreadLines(list.UnreadLines),
+      UnreadLineNumbers(std::move(list.UnreadLineNumbers)), Id(++LastRunId) {
+    Items.reserve(list.Entries.size());
+    for (TVerificationEntry& entry : list.Entries) {
+        Items.push_back(TVerificationItem{std::move(entry), vrPending, {}, {}});
+    }
+    Counts[vrPending] = Items.size();
+}
+
+void TVerificationRun::Enqueue(TFileQueue& queue) const {
+    // A tag of 0 marks a file hashed for itself, so entry numbers start at 1.
+    const std::uint64_t high = std::uint64_t{Id} << 32;
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        const TVerificationEntry& entry = Items[i].Entry;
+        queue.Add(TFileQueueItem{entry.Path, entry.Candidates, high | (i + 1)});
+    }
+}
+
+int TVerificationRun::IndexOf(const THashFile& record) const {
+    if (record.Tag >> 32 != Id) {
+        return -1;
+    }
+    // An entry is settled once: a late report of it (an error after a skip) changes nothing.
+    const std::uint64_t number = record.Tag & 0xFFFFFFFFu;
+    return number >= 1 && number <= Items.size() && Items[number - 1].Result == vrPending
+               ? static_cast<int>(number - 1)
+               : -1;
+}
+
+void TVerificationRun::Settle(std::size_t index, TVerifyResult result) {
+    TVerificationItem& item = Items[index];
+    if (item.Result != vrPending) {
+        return;
+    }
+    item.Result = result;
+    --Counts[vrPending];
+    ++Counts[result];
+    ++Settled;
+}
+
+int TVerificationRun::FileStarted(const THashFile& record) {
+    Current = IndexOf(record);
+    return Current;
+}
+
+int TVerificationRun::FileHashed(const THashFile& record) {
+    const int index = IndexOf(record);
+    if (index < 0) {
+        return index;
+    }
+    TVerificationItem& item = Items[static_cast<std::size_t>(index)];
+    item.Computed = record.Hashes.GetHash(item.Entry.HashType);
+    if ((record.Properties.Attributes & faSysFile) != 0) {
+        // A FIFO or a device hashes whatever it delivers now, which says nothing about a file.
+        item.ErrorText = "Not a regular file";
+        Settle(static_cast<std::size_t>(index), vrError);
+    } else {
+        Settle(static_cast<std::size_t>(index), Matches(item, record.Hashes) ? vrOK : vrFailed);
+    }
+    return index;
+}
+
+int TVerificationRun::FileFailed(const THashFile& record) {
+    const int index = IndexOf(record);
+    if (index < 0) {
+        return index;
+    }
+    TVerificationItem& item = Items[static_cast<std::size_t>(index)];
+    if (GetPathKind(item.Entry.Path) == pkNone) {
+        item.ErrorText = "No such file";
+        Settle(static_cast<std::size_t>(index), vrMissing);
+    } else {
+        item.ErrorText = (record.Properties.Attributes & faDirectory) != 0
+                             ? std::string("A folder, not a file")
+                             : record.ErrorMessage;
+        Settle(static_cast<std::size_t>(index), vrError);
+    }
+    return index;
+}
+
+int TVerificationRun::FileCancelled() {
+    const int index = Current;
+    Current = -1;
+    if (index >= 0) {
+        Settle(static_cast<std::size_t>(index), vrSkipped);
+    }
+    return index;
+}
+
+void TVerificationRun::Abandon() {
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        Settle(i, vrSkipped);
+    }
+}
+
+std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines) {
+    std::string text = CountText(counts[vrOK], "OK", "OK");
+    const auto append = [&text](std::size_t count, std::string_view one, std::string_view many) {
+        if (count > 0) {
+            text += ", ";
+            text += CountText(count, one, many);
+        }
+    };
+    append(counts[vrFailed], "failed", "failed");
+    append(counts[vrMissing], "missing", "missing");
+    append(counts[vrError], "error", "errors");
+    append(counts[vrSkipped], "skipped", "skipped");
+    append(counts[vrPending], "waiting", "waiting");
+    append(static_cast<std::size_t>(unreadLines), "line not understood", "lines not understood");
+    return text;
+}
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+class TOwnWorkerReceiver : public TMessageReceiver {
+public:
+    TOwnWorkerReceiver(TVerificationRun& run, TFileQueue& queue) : Run(run), Queue(queue) {}
+
+    /// Starts the clock and queues the run's entries. From the first one on the worker thread
+    /// owns the run, so that this thread only reads the entries it queues.
+    void Start() {
+        Started = TClock::now();
+        if (Run.Items.empty()) {
+            Notify();
+        } else {
+            Run.Enqueue(Queue);
+        }
+    }
+
+    void ReceiveMessage(TMessage message) override {
+        const auto kind = static_cast<TWorkerEvent>(message.WParam);
+        if (kind == weFileStarted) {
+            Current = message.LParam.Get<THashFile>();
+            Run.FileStarted(*Current);
+        } else if (kind == weFileHashed && Current) {
+            Run.FileHashed(*Current);
+            Notify();
+        } else if (kind == weError && Current) {
+            Run.FileFailed(*Current);
+            Notify();
+        }
+    }
+
+    double Wait() {
+        std::unique_lock lock(Lock);
+        Changed.wait(lock, [this] { return Done; });
+        return std::chrono::duration<double>(Ended - Started).count();
+    }
+
+private:
+    void Notify() {
+        if (!Run.Done()) {
+            return;
+        }
+        std::lock_guard lock(Lock);
+        Ended = TClock::now();
+        Done = true;
+        Changed.notify_all();
+    }
+
+    TVerificationRun& Run;
+    TFileQueue& Queue;
+    // Set before the worker takes the first entry; touched by the worker thread only from then
+    // on, until Wait has seen Done under the lock.
+    THashFilePtr Current;
+    TClock::time_point Started;
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    TClock::time_point Ended;
+    bool Done = false;
+};
+
+} // namespace
+
+double VerifyWithOwnWorker(TVerificationRun& run) {
+    const auto queue = std::make_shared<TFileQueue>();
+    TOwnWorkerReceiver receiver(run, *queue);
+    TReceiverRegistration registration(receiver);
+    TDigestorThread worker;
+    worker.WindowHandle = registration.Handle;
+    worker.FileQueue = queue;
+    worker.Start();
+    // The idle worker wakes as soon as the first entry is queued.
+    receiver.Start();
+    const double seconds = receiver.Wait();
+    // Stops posting before the receiver goes; the worker is waited for as it is destroyed.
+    worker.DetachWindow();
+    return seconds;
+}

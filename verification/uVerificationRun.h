@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "uThreads.h"
+#include "uVerificationReader.h"
+
+// The check of one checksum file over the hashing worker, without any window: its entries go into
+// the worker's queue, each with its own type and a tag, and the records that come back are
+// matched to their entries. Whoever receives the worker's events (a window, the benchmark) hands
+// them on here, from one thread.
+
+/// The outcome of one entry.
+enum TVerifyResult : int {
+    vrPending = 0, ///< not yet hashed
+    vrOK,          ///< the digest matches
+    vrFailed,      ///< the digest differs
+    vrMissing,     ///< no such file
+    vrError,       ///< the file could not be read: ErrorText says why
+    vrSkipped,     ///< skipped or cancelled by the user
+};
+constexpr int VerifyResultCount = 6;
+
+/// Texts of the outcomes as shown, indexed by TVerifyResult.
+extern const std::array<std::string_view, VerifyResultCount> VerifyResultNames;
+
+/// How many entries have each outcome, indexed by TVerifyResult.
+using TVerifyCounts = std::array<std::size_t, VerifyResultCount>;
+
+/// "1,204 OK, 2 failed, 1 missing" and whatever else there is to tell (errors, skipped, waiting
+/// entries, lines not understood).
+std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines);
+
+/// One entry and its outcome.
+struct TVerificationItem {
+    TVerificationEntry Entry;
+    TVerifyResult Result = vrPending;
+    std::string Computed;  ///< the digest found, when the file was hashed
+    std::string ErrorText; ///< why it could not be checked
+};
+
+class TVerificationRun {
+public:
+    /// Takes the entries of `list`, all pending.
+    explicit TVerificationRun(TVerificationList list);
+
+    /// Queues every entry with its own type and this run's tag.
+    void Enqueue(TFileQueue& queue) const;
+
+    // The worker's reports of a record; each returns the index of the entry it settled (or, for
+    // FileStarted, began), or -1 when the record is not one of this run's.
+    int FileStarted(const THashFile& record);
+    int FileHashed(const THashFile& record);
+    int FileFailed(const THashFile& record);
+    /// The file being hashed was skipped.
+    int FileCancelled();
+    /// The queue was cleared: every entry still pending is skipped.
+    void Abandon();
+
+    /// Every entry has its outcome.
+    bool Done() const { return Settled == Items.size(); }
+    std::size_t Count(TVerifyResult result) const {
+        return Counts[static_cast<std::size_t>(result)];
+    }
+    const TVerifyCounts& ResultCounts() const { return Counts; }
+    /// VerificationSummary of this file.
+    std::string Summary() const { return VerificationSummary(Counts, UnreadLines); }
+
+    const std::string FileName;
+    const std::int64_t UnreadLines;
+    const std::vector<std::int64_t> UnreadLineNumbers;
+    const std::uint32_t Id; ///< unique in the process; the high half of every tag
+    std::vector<TVerificationItem> Items;
+
+private:
+    int IndexOf(const THashFile& record) const;
+    void Settle(std::size_t index, TVerifyResult result);
+
+    TVerifyCounts Counts{};
+    std::size_t Settled = 0;
+    int Current = -1; ///< the entry being hashed
+};
+
+/// Checks `run` on a hashing worker of its own, without a window, and returns once every entry
+/// has its outcome: the seconds from queueing the entries to the last outcome.
+double VerifyWithOwnWorker(TVerificationRun& run);
