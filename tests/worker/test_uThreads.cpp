@@ -2,6 +2,7 @@
 
 #include "../platform/TestFiles.h"
 #include "EventCollector.h"
+#include "TestDigestors.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@ namespace {
 
 constexpr THashTypes CRC32AndMD5 = HashTypeBit(htCRC32) | HashTypeBit(htMD5);
 constexpr std::size_t Buffer = 262144;
-
-// The digests the engine gives for `bytes` when fed at once.
-THashList Expected(THashTypes types, const std::string& bytes) {
-    TDigestorList list;
-    list.Start(types);
-    list.UpdateText(bytes);
-    list.Finalize();
-    THashList hashes;
-    list.CollectHashes(hashes);
-    return hashes;
-}
 
 void ExpectSameHashes(const THashList& actual, const THashList& expected) {
     EXPECT_EQ(actual.Types, expected.Types);
@@ -222,7 +212,8 @@ TEST_F(Worker, FilesAreHashedInOrderWithOneProgressEventPerBuffer) {
         EXPECT_TRUE(record->Properties.Valid);
         EXPECT_EQ(record->Properties.Size, size);
         EXPECT_EQ(record->ErrorMessage, "");
-        ExpectSameHashes(record->Hashes, Expected(CRC32AndMD5, PatternBytes(std::size_t(size))));
+        ExpectSameHashes(record->Hashes,
+                         DigestsAtOnce(CRC32AndMD5, PatternBytes(std::size_t(size))));
     }
     EXPECT_EQ(Thread->TotalBytes.load(), std::int64_t(2 * Buffer + 1));
     EXPECT_FALSE(Thread->Working);
@@ -308,7 +299,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
         EXPECT_EQ(ErrorOf(mine), testCase.Error);
         EXPECT_EQ(record->ErrorMessage, testCase.Error);
         if (testCase.Error.empty()) {
-            ExpectSameHashes(record->Hashes, Expected(CRC32AndMD5, testCase.Content));
+            ExpectSameHashes(record->Hashes, DigestsAtOnce(CRC32AndMD5, testCase.Content));
         } else {
             EXPECT_EQ(record->Hashes.Types, 0u);
         }
@@ -349,7 +340,7 @@ TEST_F(Worker, AFileThatShrinksFailsAndOneThatGrowsIsHashedAsItWasOpened) {
     EXPECT_EQ(RecordOf(events, shrinking)->Hashes.Types, 0u);
 
     EXPECT_EQ(Story(EventsOf(events, growing)), "S P 0 33 66 100 100 H");
-    ExpectSameHashes(RecordOf(events, growing)->Hashes, Expected(CRC32AndMD5, content));
+    ExpectSameHashes(RecordOf(events, growing)->Hashes, DigestsAtOnce(CRC32AndMD5, content));
 
     EXPECT_EQ(Story(EventsOf(events, next)), "S P 0 100 100 H");
 }
@@ -469,8 +460,9 @@ TEST_F(Worker, NewTypesApplyFromTheNextFile) {
         }
     };
     const auto events = Run(CRC32AndMD5, {a, b});
-    ExpectSameHashes(RecordOf(events, a)->Hashes, Expected(CRC32AndMD5, PatternBytes(3 * Buffer)));
-    ExpectSameHashes(RecordOf(events, b)->Hashes, Expected(later, "b"));
+    ExpectSameHashes(RecordOf(events, a)->Hashes,
+                     DigestsAtOnce(CRC32AndMD5, PatternBytes(3 * Buffer)));
+    ExpectSameHashes(RecordOf(events, b)->Hashes, DigestsAtOnce(later, "b"));
 }
 
 TEST_F(Worker, TerminationWhileReadingStopsAtTheNextBufferAndTakesNothingMore) {
