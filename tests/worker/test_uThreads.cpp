@@ -114,6 +114,7 @@ protected:
         Thread->WindowHandle = Collector.Handle;
         Thread->FileQueue = Queue;
         Thread->HashTypes = types;
+        Thread->LaneCount = LaneCount;
         Thread->Start();
     }
 
@@ -131,6 +132,7 @@ protected:
     std::shared_ptr<TFileQueue> Queue = std::make_shared<TFileQueue>();
     TEventCollector Collector;
     std::unique_ptr<TDigestorThread> Thread;
+    unsigned LaneCount = 0; ///< for the next Start
 };
 
 } // namespace
@@ -547,6 +549,122 @@ TEST_F(Worker, ARecordOutlivesTheLogAndTheWindowUntilTheWorkerIsDoneWithIt) {
     }
     EXPECT_TRUE(Collector.Events().empty());
     EXPECT_EQ(Thread->TotalBytes.load(), std::int64_t(3 * Buffer));
+}
+
+// Each file takes the types set as it starts, and every lane hashes with its share of them: the
+// lanes are three, so that they share even where the machine has fewer cores.
+TEST_F(Worker, TypesChangedBetweenFilesReachEveryLane) {
+    const std::string content = PatternBytes(2 * Buffer + 1);
+    const std::vector<THashTypes> sets = {
+        AllHashTypes(),
+        HashTypeBit(htCRC32),
+        HashTypeBit(htMD2) | HashTypeBit(htSHA512),
+        0,
+        AllHashTypes() & ~HashTypeBit(htMD2),
+        HashTypeBit(htSHA1),
+    };
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        paths.push_back(Folder.Write(std::to_string(i), content));
+    }
+    Collector.Hook = [&](const TEvent& event) {
+        if (event.Kind == weFileStarted) {
+            const auto found = std::find(paths.begin(), paths.end(), event.Record->FileName);
+            Thread->HashTypes = sets[std::size_t(found - paths.begin())];
+        }
+    };
+    LaneCount = 3;
+    const auto events = Run(0, paths);
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(HashTypesToText(sets[i]));
+        EXPECT_EQ(Story(EventsOf(events, paths[i])), "S P 0 49 99 100 100 H");
+        ExpectSameHashes(RecordOf(events, paths[i])->Hashes, DigestsAtOnce(sets[i], content));
+    }
+}
+
+namespace {
+
+// A worker whose digestor of one type is a probe (TestDigestors.h).
+class TProbedWorker : public TDigestorThread {
+public:
+    TProbedWorker(THashType type, std::function<void(int)> onUpdate) {
+        Digestors->Items[type] = std::make_unique<TProbeDigestor>(std::move(onUpdate));
+    }
+};
+
+struct TLaneCase {
+    const char* Name;
+    bool Cancel; // clear the queue, then skip, as the Cancel action does
+    bool Terminate;
+    bool Fail; // the probe's library fails
+    const char* StoryOfA;
+    const char* StoryOfB;
+};
+
+} // namespace
+
+// What reaches the worker while its lanes hash the second of A's three buffers (and the worker
+// reads the third): the probe in one lane steps in there, while the other lanes hash the same
+// bytes. The file ends with that buffer, with its one outcome, and the queue goes on or stops as
+// the request says.
+TEST(WorkerLanes, SkipCancelTerminationOrAnErrorWhileTheLanesAreBusy) {
+    const TLaneCase cases[] = {
+        {"skip", false, false, false, "S P 0 33 66 C", "S P 0 100 100 H"},
+        {"cancel", true, false, false, "S P 0 33 66 C", ""},
+        {"terminate", false, true, false, "S P 0 33 66", ""},
+        {"error", false, false, true, "S P 0 33 E", "S P 0 100 100 H"},
+    };
+    const std::string content = PatternBytes(3 * Buffer);
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        TTempFolder folder;
+        const std::string a = folder.Write("A", content);
+        const std::string b = folder.Write("B", "b");
+        TEventCollector collector;
+        auto queue = std::make_shared<TFileQueue>();
+        TDigestorThread* self = nullptr;
+        TProbedWorker thread(htMD2, [&](int call) {
+            if (call != 2) {
+                return;
+            }
+            if (testCase.Fail) {
+                throw EDigestorError("probe failed");
+            }
+            if (testCase.Terminate) {
+                self->Terminate();
+                return;
+            }
+            if (testCase.Cancel) {
+                queue->Clear();
+            }
+            self->SkipFile();
+        });
+        self = &thread;
+        thread.WindowHandle = collector.Handle;
+        thread.FileQueue = queue;
+        thread.HashTypes = AllHashTypes();
+        thread.LaneCount = 3;
+        queue->Add(a);
+        queue->Add(b);
+        thread.Start();
+        if (testCase.Terminate) {
+            thread.WaitFor();
+            EXPECT_EQ(queue->Count(), 1u);
+        } else {
+            ASSERT_TRUE(collector.WaitFor(testCase.Cancel ? weFileCancelled : weFinished));
+        }
+        thread.Terminate();
+        thread.WaitFor();
+        const auto events = collector.Events();
+
+        EXPECT_EQ(Story(EventsOf(events, a)), testCase.StoryOfA);
+        EXPECT_EQ(Story(EventsOf(events, b)), testCase.StoryOfB);
+        const auto recordOfA = RecordOf(events, a);
+        ASSERT_NE(recordOfA, nullptr);
+        EXPECT_EQ(recordOfA->Hashes.Types, 0u);
+        EXPECT_EQ(recordOfA->ErrorMessage, testCase.Fail ? "[EDigestorError] probe failed" : "");
+        EXPECT_FALSE(thread.SkipRequested);
+    }
 }
 
 // Wired as the main window wires it: the process-wide queue, freeing itself, and at the end of the
