@@ -84,7 +84,8 @@ void TDigestorThread::Execute() {
         PostEventObject(weError, std::make_unique<TStringObject>("Thread queues are not assigned"));
         return;
     }
-    // Started once for all files; without windows or events, so a failure here is fatal.
+    // Made once for all files: threads started or buffers allocated per file would be a cost
+    // that shows on many small files.
     Pipeline = std::make_unique<TPipeline>(
         BufferSize, LaneCount > 0 ? LaneCount : TDigestorLanes::DefaultCount());
     while (!Terminated) {
