@@ -27,10 +27,15 @@ double CostPerByte(int type) {
     return 1.0 / MegabytesPerSecond[static_cast<std::size_t>(type)];
 }
 
+// A set faster than this hashes a buffer in about the time that handing it to a lane takes
+// (some microseconds), and faster than the kernel copies it from the page cache.
+constexpr double LaneWorthyMegabytesPerSecond = 10'000;
+
 } // namespace
 
 TDigestorLanes::TDigestorLanes(unsigned count)
-    : LaneCount(std::max(count, 1u)), Lanes(std::make_unique<TLane[]>(LaneCount)) {
+    : LaneCount(std::clamp(count, 1u, unsigned(LastHashType))),
+      Lanes(std::make_unique<TLane[]>(LaneCount)) {
     unsigned started = 0;
     try {
         for (; started < LaneCount; ++started) {
@@ -63,6 +68,14 @@ TDigestorLanes::~TDigestorLanes() {
 
 unsigned TDigestorLanes::DefaultCount() {
     return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+bool TDigestorLanes::Gain(THashTypes types) {
+    double cost = 0;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        cost += InSet(types, static_cast<THashType>(t)) ? CostPerByte(t) : 0;
+    }
+    return cost > 1.0 / LaneWorthyMegabytesPerSecond;
 }
 
 void TDigestorLanes::Assign(TDigestorList& list) {

@@ -17,7 +17,8 @@
 /// lanes; the driver may meanwhile read the next buffer into other memory.
 class TDigestorLanes {
 public:
-    /// Starts `count` threads (at least one), which sleep until a buffer is posted.
+    /// Starts `count` threads (at least one, at most one per hash type), which sleep until a
+    /// buffer is posted.
     explicit TDigestorLanes(unsigned count);
     /// Waits for a posted buffer, then stops and joins the threads.
     ~TDigestorLanes();
@@ -42,6 +43,9 @@ public:
 
     /// One lane per core, at least one.
     static unsigned DefaultCount();
+    /// Whether lanes hash `types` sooner than the reading thread alone: not when the set is so
+    /// cheap (CRC32 alone) that waking a lane costs about as much as hashing the buffer.
+    static bool Gain(THashTypes types);
 
 private:
     // Apart from its neighbours in memory, so that one lane's ticket and error do not bounce a

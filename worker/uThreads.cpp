@@ -155,8 +155,8 @@ void TDigestorThread::HashStream(TFileStream& stream) {
     Digestors->Start(HashTypes.load() & AllHashTypes());
     const std::int64_t total = stream.Size() - stream.Position();
     // A file of one buffer leaves no read to overlap, and waking the lanes would be a cost that
-    // shows on many small files: this thread hashes it alone.
-    const bool onLanes = total > BufferSize;
+    // shows on many small files: this thread hashes it alone, as it does the cheapest types.
+    const bool onLanes = total > BufferSize && TDigestorLanes::Gain(Digestors->Types);
     TDigestorLanes& lanes = Pipeline->Lanes;
     if (onLanes) {
         lanes.Assign(*Digestors);
