@@ -44,24 +44,23 @@ TDigestorLanes::TDigestorLanes(unsigned count)
         }
     } catch (...) {
         // A thread the system refused: the lanes already running must not outlive the object.
-        Stopping = true;
-        for (unsigned i = 0; i < started; ++i) {
-            Lanes[i].Ticket.fetch_add(1, std::memory_order_release);
-            Lanes[i].Ticket.notify_one();
-            Lanes[i].Thread.join();
-        }
+        Stop(started);
         throw;
     }
 }
 
 TDigestorLanes::~TDigestorLanes() {
     Drain();
+    Stop(LaneCount);
+}
+
+void TDigestorLanes::Stop(unsigned running) noexcept {
     Stopping = true;
-    for (unsigned i = 0; i < LaneCount; ++i) {
+    for (unsigned i = 0; i < running; ++i) {
         Lanes[i].Ticket.fetch_add(1, std::memory_order_release);
         Lanes[i].Ticket.notify_one();
     }
-    for (unsigned i = 0; i < LaneCount; ++i) {
+    for (unsigned i = 0; i < running; ++i) {
         Lanes[i].Thread.join();
     }
 }

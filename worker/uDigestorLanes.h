@@ -60,6 +60,8 @@ private:
     };
 
     void Run(TLane& lane);
+    /// Ends and joins the first `running` lanes.
+    void Stop(unsigned running) noexcept;
 
     unsigned LaneCount;
     std::unique_ptr<TLane[]> Lanes;
