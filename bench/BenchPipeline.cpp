@@ -177,8 +177,8 @@ const TBenchRegistrar Registrar({"pipeline",
                                  "[--csv] [--cold] [--threads N] --types LIST FILE|FOLDER...",
                                  "the hashing worker over files (folders searched), from queueing "
                                  "to the last file's digests, without a window; --cold: each file "
-                                 "dropped from the page cache first; --threads: hashing threads "
-                                 "(default one per core)",
+                                 "dropped from the page cache first; --threads: hashing threads, "
+                                 "the reading one included (default one per core)",
                                  RunPipeline});
 
 } // namespace

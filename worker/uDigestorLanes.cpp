@@ -1,6 +1,7 @@
 #include "uDigestorLanes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -27,16 +28,39 @@ double CostPerByte(int type) {
     return 1.0 / MegabytesPerSecond[static_cast<std::size_t>(type)];
 }
 
+// What the driver's lane spends on reading a buffer from the page cache, as if it were a type.
+constexpr double ReadMegabytesPerSecond = 5'000;
+
 // A set faster than this hashes a buffer in about the time that handing it to a lane takes
 // (some microseconds), and faster than the kernel copies it from the page cache.
 constexpr double LaneWorthyMegabytesPerSecond = 10'000;
+
+// How long a lane waiting for the next buffer, or the driver waiting for the lanes, keeps looking
+// before it sleeps. The next handover mostly comes within this; a thread that slept instead
+// must be woken, and waking an idle core of a virtual machine takes about as long as hashing a
+// tenth of a buffer, at every buffer.
+constexpr std::chrono::microseconds SpinTime{200};
+
+template <class TReady> bool SpinUntil(const TReady& ready) {
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) {
+                return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+    }
+}
 
 } // namespace
 
 TDigestorLanes::TDigestorLanes(unsigned count)
     : LaneCount(std::clamp(count, 1u, unsigned(LastHashType))),
       Lanes(std::make_unique<TLane[]>(LaneCount)) {
-    unsigned started = 0;
+    unsigned started = 1;
     try {
         for (; started < LaneCount; ++started) {
             TLane& lane = Lanes[started];
@@ -55,12 +79,14 @@ TDigestorLanes::~TDigestorLanes() {
 }
 
 void TDigestorLanes::Stop(unsigned running) noexcept {
-    Stopping = true;
-    for (unsigned i = 0; i < running; ++i) {
-        Lanes[i].Ticket.fetch_add(1, std::memory_order_release);
-        Lanes[i].Ticket.notify_one();
+    {
+        std::lock_guard lock(Lock);
+        Stopping = true;
     }
-    for (unsigned i = 0; i < running; ++i) {
+    for (unsigned i = 1; i < running; ++i) {
+        Lanes[i].Posted.notify_one();
+    }
+    for (unsigned i = 1; i < running; ++i) {
         Lanes[i].Thread.join();
     }
 }
@@ -90,14 +116,14 @@ void TDigestorLanes::Assign(TDigestorList& list) {
     std::sort(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(typeCount),
               [](int a, int b) { return CostPerByte(a) > CostPerByte(b); });
 
-    BusyCount = static_cast<unsigned>(std::min<std::size_t>(LaneCount, typeCount));
     std::array<double, HashTypeCount> load{};
+    load[0] = 1.0 / ReadMegabytesPerSecond;
     for (unsigned i = 0; i < LaneCount; ++i) {
         Lanes[i].ShareCount = 0;
     }
     for (std::size_t k = 0; k < typeCount; ++k) {
         unsigned lightest = 0;
-        for (unsigned i = 1; i < BusyCount; ++i) {
+        for (unsigned i = 1; i < LaneCount; ++i) {
             if (load[i] < load[lightest]) {
                 lightest = i;
             }
@@ -106,57 +132,94 @@ void TDigestorLanes::Assign(TDigestorList& list) {
         lane.Share[lane.ShareCount++] = list.Items[static_cast<std::size_t>(types[k])].get();
         load[lightest] += CostPerByte(types[k]);
     }
+    BusyCount = 0;
+    for (unsigned i = 0; i < LaneCount; ++i) {
+        BusyCount += Lanes[i].ShareCount > 0 ? 1 : 0;
+    }
 }
 
 void TDigestorLanes::Post(const std::uint8_t* data, std::uint32_t size) {
-    Data = data;
-    Size = size;
-    Pending.store(BusyCount, std::memory_order_relaxed);
-    for (unsigned i = 0; i < BusyCount; ++i) {
-        Lanes[i].Error = nullptr;
-        // Publishes the buffer, the share and Pending to the lane.
-        Lanes[i].Ticket.fetch_add(1, std::memory_order_release);
-        Lanes[i].Ticket.notify_one();
+    {
+        std::lock_guard lock(Lock);
+        Data = data;
+        Size = size;
+        unsigned pending = 0;
+        for (unsigned i = 1; i < LaneCount; ++i) {
+            pending += Lanes[i].ShareCount > 0 ? 1 : 0;
+        }
+        Pending = pending;
+        // Publishes the buffer, the share and Pending to a lane that spins.
+        for (unsigned i = 1; i < LaneCount; ++i) {
+            if (Lanes[i].ShareCount > 0) {
+                Lanes[i].Ticket.fetch_add(1, std::memory_order_release);
+            }
+        }
+    }
+    for (unsigned i = 1; i < LaneCount; ++i) {
+        if (Lanes[i].ShareCount > 0) {
+            Lanes[i].Posted.notify_one();
+        }
     }
 }
 
 void TDigestorLanes::Drain() noexcept {
-    for (unsigned pending = Pending.load(std::memory_order_acquire); pending != 0;
-         pending = Pending.load(std::memory_order_acquire)) {
-        Pending.wait(pending, std::memory_order_acquire);
+    const auto done = [this] { return Pending.load(std::memory_order_acquire) == 0; };
+    if (!SpinUntil(done)) {
+        std::unique_lock lock(Lock);
+        Done.wait(lock, done);
     }
 }
 
 void TDigestorLanes::Finish() {
+    // Data is only written by this thread.
+    std::exception_ptr error = HashShare(Lanes[0], Data, Size);
     Drain();
-    for (unsigned i = 0; i < BusyCount; ++i) {
-        if (Lanes[i].Error) {
-            std::rethrow_exception(std::exchange(Lanes[i].Error, nullptr));
-        }
+    std::lock_guard lock(Lock);
+    for (unsigned i = 1; i < LaneCount && !error; ++i) {
+        error = std::exchange(Lanes[i].Error, nullptr);
+    }
+    if (error) {
+        std::rethrow_exception(error);
     }
 }
 
-void TDigestorLanes::Run(TLane& lane) {
-    std::uint32_t seen = 0;
-    for (;;) {
-        lane.Ticket.wait(seen, std::memory_order_acquire);
-        seen = lane.Ticket.load(std::memory_order_acquire);
-        if (Stopping.load(std::memory_order_acquire)) {
-            return;
-        }
-        // An error goes to the driver, which reports it for the file; the rest of the share is
-        // still fed, so that every digestor has seen the same bytes whatever another one did.
-        for (unsigned i = 0; i < lane.ShareCount; ++i) {
-            try {
-                lane.Share[i]->Update(Data, Size);
-            } catch (...) {
-                if (!lane.Error) {
-                    lane.Error = std::current_exception();
-                }
+std::exception_ptr TDigestorLanes::HashShare(const TLane& lane, const std::uint8_t* data,
+                                             std::uint32_t size) {
+    // The rest of the share is still fed after an error, so that every digestor has seen the
+    // same bytes whatever another one did; the driver reports the error for the file.
+    std::exception_ptr error;
+    for (unsigned i = 0; i < lane.ShareCount; ++i) {
+        try {
+            lane.Share[i]->Update(data, size);
+        } catch (...) {
+            if (!error) {
+                error = std::current_exception();
             }
         }
-        if (Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            Pending.notify_one();
+    }
+    return error;
+}
+
+void TDigestorLanes::Run(TLane& lane) {
+    std::uint64_t seen = 0;
+    const auto posted = [&] {
+        return lane.Ticket.load(std::memory_order_acquire) != seen ||
+               Stopping.load(std::memory_order_acquire);
+    };
+    for (;;) {
+        if (!SpinUntil(posted)) {
+            std::unique_lock lock(Lock);
+            lane.Posted.wait(lock, posted);
+        }
+        if (Stopping) {
+            return;
+        }
+        seen = lane.Ticket;
+        std::exception_ptr error = HashShare(lane, Data, Size);
+        std::lock_guard lock(Lock);
+        lane.Error = std::move(error);
+        if (--Pending == 0) {
+            Done.notify_one();
         }
     }
 }

@@ -94,7 +94,8 @@ public:
     std::atomic<THandle> WindowHandle{0};
     /// The most bytes read and hashed in one step; set before Start.
     std::uint32_t BufferSize = 0x40000;
-    /// Threads that hash beside the one that reads; 0 for one per core. Set before Start.
+    /// Threads that share the hashing, this one (which also reads) included; 0 for one per
+    /// core. Set before Start.
     unsigned LaneCount = 0;
     /// Bytes read and hashed since the start, over all files; only grows.
     std::atomic<std::int64_t> TotalBytes{0};
