@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 
 namespace {
 
@@ -83,9 +82,7 @@ void TDigestorLanes::Stop(unsigned running) noexcept {
         std::lock_guard lock(Lock);
         Stopping = true;
     }
-    for (unsigned i = 1; i < running; ++i) {
-        Lanes[i].Posted.notify_one();
-    }
+    PostedChanged.notify_all();
     for (unsigned i = 1; i < running; ++i) {
         Lanes[i].Thread.join();
     }
@@ -118,8 +115,15 @@ void TDigestorLanes::Assign(TDigestorList& list) {
 
     std::array<double, HashTypeCount> load{};
     load[0] = 1.0 / ReadMegabytesPerSecond;
-    for (unsigned i = 0; i < LaneCount; ++i) {
-        Lanes[i].ShareCount = 0;
+    // Every lane, with a share or not, has counted every buffer and waits for the next.
+    Drain();
+    {
+        std::lock_guard lock(Lock);
+        for (unsigned i = 0; i < LaneCount; ++i) {
+            Lanes[i].ShareCount = 0;
+            Lanes[i].Error = nullptr;
+            Lanes[i].ErrorAt = NoError;
+        }
     }
     for (std::size_t k = 0; k < typeCount; ++k) {
         unsigned lightest = 0;
@@ -141,85 +145,94 @@ void TDigestorLanes::Assign(TDigestorList& list) {
 void TDigestorLanes::Post(const std::uint8_t* data, std::uint32_t size) {
     {
         std::lock_guard lock(Lock);
-        Data = data;
-        Size = size;
-        unsigned pending = 0;
-        for (unsigned i = 1; i < LaneCount; ++i) {
-            pending += Lanes[i].ShareCount > 0 ? 1 : 0;
-        }
-        Pending = pending;
-        // Publishes the buffer, the share and Pending to a lane that spins.
-        for (unsigned i = 1; i < LaneCount; ++i) {
-            if (Lanes[i].ShareCount > 0) {
-                Lanes[i].Ticket.fetch_add(1, std::memory_order_release);
-            }
+        Slots[Posted % Slots.size()] = {data, size};
+        // Publishes the slot and the shares to a lane that spins.
+        Posted.fetch_add(1, std::memory_order_release);
+    }
+    PostedChanged.notify_all();
+}
+
+bool TDigestorLanes::LanesDone(std::uint64_t count) const {
+    for (unsigned i = 1; i < LaneCount; ++i) {
+        if (Lanes[i].Done.load(std::memory_order_acquire) < count) {
+            return false;
         }
     }
-    for (unsigned i = 1; i < LaneCount; ++i) {
-        if (Lanes[i].ShareCount > 0) {
-            Lanes[i].Posted.notify_one();
-        }
+    return true;
+}
+
+void TDigestorLanes::WaitForLanes(std::uint64_t count) noexcept {
+    const auto done = [this, count] { return LanesDone(count); };
+    if (!SpinUntil(done)) {
+        std::unique_lock lock(Lock);
+        DoneChanged.wait(lock, done);
     }
 }
 
 void TDigestorLanes::Drain() noexcept {
-    const auto done = [this] { return Pending.load(std::memory_order_acquire) == 0; };
-    if (!SpinUntil(done)) {
-        std::unique_lock lock(Lock);
-        Done.wait(lock, done);
-    }
+    WaitForLanes(Posted.load());
+    Finished = Posted;
 }
 
 void TDigestorLanes::Finish() {
-    // Data is only written by this thread.
-    std::exception_ptr error = HashShare(Lanes[0], Data, Size);
-    Drain();
+    const std::uint64_t number = Finished;
+    HashShare(Lanes[0], number);
+    WaitForLanes(number + 1);
+    Finished = number + 1;
     std::lock_guard lock(Lock);
-    for (unsigned i = 1; i < LaneCount && !error; ++i) {
-        error = std::exchange(Lanes[i].Error, nullptr);
-    }
-    if (error) {
-        std::rethrow_exception(error);
+    for (unsigned i = 0; i < LaneCount; ++i) {
+        // A lane that is ahead may have failed in the next buffer: that is for the next Finish.
+        if (Lanes[i].ErrorAt <= number) {
+            std::rethrow_exception(Lanes[i].Error);
+        }
     }
 }
 
-std::exception_ptr TDigestorLanes::HashShare(const TLane& lane, const std::uint8_t* data,
-                                             std::uint32_t size) {
-    // The rest of the share is still fed after an error, so that every digestor has seen the
-    // same bytes whatever another one did; the driver reports the error for the file.
+void TDigestorLanes::HashShare(TLane& lane, std::uint64_t number) {
+    // After an error the file is lost, and the lane only keeps count. Before, the rest of the
+    // share is still fed, so that every digestor has seen the same bytes whatever another did.
+    if (lane.ErrorAt != NoError) {
+        return;
+    }
+    const TSlot slot = Slots[number % Slots.size()];
     std::exception_ptr error;
     for (unsigned i = 0; i < lane.ShareCount; ++i) {
         try {
-            lane.Share[i]->Update(data, size);
+            lane.Share[i]->Update(slot.Data, slot.Size);
         } catch (...) {
             if (!error) {
                 error = std::current_exception();
             }
         }
     }
-    return error;
+    if (error) {
+        std::lock_guard lock(Lock);
+        lane.Error = std::move(error);
+        lane.ErrorAt = number;
+    }
 }
 
 void TDigestorLanes::Run(TLane& lane) {
-    std::uint64_t seen = 0;
-    const auto posted = [&] {
-        return lane.Ticket.load(std::memory_order_acquire) != seen ||
-               Stopping.load(std::memory_order_acquire);
-    };
     for (;;) {
+        const std::uint64_t number = lane.Done.load(std::memory_order_acquire);
+        const auto posted = [&] {
+            return Posted.load(std::memory_order_acquire) > number ||
+                   Stopping.load(std::memory_order_acquire);
+        };
         if (!SpinUntil(posted)) {
             std::unique_lock lock(Lock);
-            lane.Posted.wait(lock, posted);
+            PostedChanged.wait(lock, posted);
         }
         if (Stopping) {
             return;
         }
-        seen = lane.Ticket;
-        std::exception_ptr error = HashShare(lane, Data, Size);
-        std::lock_guard lock(Lock);
-        lane.Error = std::move(error);
-        if (--Pending == 0) {
-            Done.notify_one();
+        if (lane.ShareCount > 0) {
+            HashShare(lane, number);
         }
+        {
+            std::lock_guard lock(Lock);
+            lane.Done.store(number + 1, std::memory_order_release);
+        }
+        DoneChanged.notify_one();
     }
 }

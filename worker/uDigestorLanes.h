@@ -11,35 +11,37 @@
 #include <mutex>
 #include <thread>
 
-/// Lanes that hash the same buffer at once, each with its own share of the active digestors of
-/// a TDigestorList, so that a file read once keeps several cores busy. The thread that drives
-/// them is the first lane; every other lane is a thread of its own.
+/// Lanes that hash the same buffers, each with its own share of the active digestors of a
+/// TDigestorList, so that a file read once keeps several cores busy. The thread that drives them
+/// is the first lane; every other lane is a thread of its own.
 ///
-/// The driver calls Assign at the start of each file, then Post and Finish for each buffer. From
-/// Post until Finish (or Drain) returns, the buffer and the shared digestors belong to the
-/// lanes; in between, the driver reads the next buffer into other memory, and Finish then hashes
-/// the driver's own share before it waits for the others.
+/// The driver calls Assign at the start of each file, then Post for each buffer it has read and
+/// Finish for each buffer in turn. At most two buffers are posted and not yet finished: the
+/// driver reads the next buffer while the lanes hash the current one, and a lane that is ahead
+/// may start on the next one while another still hashes the current one. A posted buffer belongs
+/// to the lanes until Finish for it (or Drain) returns.
 class TDigestorLanes {
 public:
     /// Makes `count` lanes (at least one, at most one per hash type): the driver and `count - 1`
     /// threads, which sleep until a buffer is posted.
     explicit TDigestorLanes(unsigned count);
-    /// Waits for a posted buffer, then stops and joins the threads.
+    /// Waits for the posted buffers, then stops and joins the threads.
     ~TDigestorLanes();
     TDigestorLanes(const TDigestorLanes&) = delete;
     TDigestorLanes& operator=(const TDigestorLanes&) = delete;
 
     /// Shares the active members of `list` over the lanes, balanced by their cost per byte and
     /// the driver's cost of reading; the list must stay until the next Assign. Only while no
-    /// buffer is posted.
+    /// buffer is posted and not finished.
     void Assign(TDigestorList& list);
-    /// Hands `size` bytes at `data` to every other lane with a share and returns at once.
+    /// Hands `size` bytes at `data` to the other lanes and returns at once; at most one buffer may
+    /// wait for Finish before.
     void Post(const std::uint8_t* data, std::uint32_t size);
-    /// Hashes the driver's share of the posted buffer, waits until every lane is done with it,
-    /// then raises the first error a lane met in it.
+    /// Hashes the driver's share of the oldest posted buffer that is not finished, waits until
+    /// every lane is done with it, then raises the first error a lane met in it.
     void Finish();
-    /// Waits until every other lane is done with the posted buffer and leaves any error
-    /// unraised: for a driver that is already unwinding.
+    /// Waits until the other lanes are done with every posted buffer and leaves any error
+    /// unraised: for a driver that stops early or is already unwinding.
     void Drain() noexcept;
 
     unsigned Count() const { return LaneCount; }
@@ -53,35 +55,48 @@ public:
     static bool Gain(THashTypes types);
 
 private:
+    static constexpr std::uint64_t NoError = ~std::uint64_t{0};
+
     struct TLane {
-        /// Moved on by the driver for each buffer posted to this lane (not the driver's own).
-        std::atomic<std::uint64_t> Ticket{0};
-        std::condition_variable Posted;
+        /// Buffers this lane is done with, counted like Posted.
+        std::atomic<std::uint64_t> Done{0};
         std::array<TDigestor*, HashTypeCount> Share{};
         unsigned ShareCount = 0;
+        /// The first error of the file, met in buffer ErrorAt; the lane hashes no more after it.
+        /// Written under Lock; read without it only by the lane itself.
         std::exception_ptr Error;
+        std::uint64_t ErrorAt = NoError;
         std::thread Thread; ///< none for the first lane, the driver's
+    };
+    struct TSlot {
+        const std::uint8_t* Data = nullptr;
+        std::uint32_t Size = 0;
     };
 
     void Run(TLane& lane);
-    /// Feeds the buffer to every digestor of the share; the first error is kept, not raised.
-    static std::exception_ptr HashShare(const TLane& lane, const std::uint8_t* data,
-                                        std::uint32_t size);
+    /// Feeds buffer `number` to every digestor of the share, unless an earlier buffer failed.
+    void HashShare(TLane& lane, std::uint64_t number);
+    /// Waits until every lane but the driver is done with `count` buffers.
+    void WaitForLanes(std::uint64_t count) noexcept;
+    bool LanesDone(std::uint64_t count) const;
     /// Ends and joins the first `running` lanes.
     void Stop(unsigned running) noexcept;
 
     unsigned LaneCount;
     std::unique_ptr<TLane[]> Lanes;
     unsigned BusyCount = 0;
+    /// Buffers finished by Finish, counted like Posted; only the driver touches it.
+    std::uint64_t Finished = 0;
 
-    // The tickets, Pending and Stopping change only under Lock, so that a thread waiting on a
-    // condition misses no change; a thread that spins before it waits reads them without it.
-    // Lock also hands the buffer, the shares and the errors between the driver and the lanes.
+    // Posted, the lanes' Done counts and Stopping change only under Lock, so that a thread
+    // waiting on a condition misses no change; a thread that spins before it waits reads them
+    // without it. A slot is written before Posted counts it, and rewritten only once every lane
+    // is done with it.
     std::mutex Lock;
-    std::condition_variable Done;
-    const std::uint8_t* Data = nullptr;
-    std::uint32_t Size = 0;
-    /// Threads still hashing the posted buffer; the last one wakes the driver.
-    std::atomic<unsigned> Pending{0};
+    std::condition_variable PostedChanged;
+    std::condition_variable DoneChanged;
+    std::array<TSlot, 2> Slots;
+    /// Buffers posted since the lanes were made; buffer n sits in Slots[n % 2].
+    std::atomic<std::uint64_t> Posted{0};
     std::atomic<bool> Stopping{false};
 };

@@ -176,15 +176,19 @@ void TDigestorThread::HashStream(TFileStream& stream) {
     std::size_t current = 0;
     std::uint32_t size =
         unread > 0 && !Terminated && !SkipRequested ? readInto(Pipeline->Buffers[0]) : 0;
+    if (onLanes && size > 0) {
+        lanes.Post(Pipeline->Buffers[0].get(), size);
+    }
     while (size > 0 && !Terminated && !SkipRequested) {
-        const std::uint8_t* data = Pipeline->Buffers[current].get();
-        if (onLanes) {
-            lanes.Post(data, size);
-        } else {
-            Digestors->Update(data, size);
+        if (!onLanes) {
+            Digestors->Update(Pipeline->Buffers[current].get(), size);
         }
+        // The other buffer is free: every lane is done with the one before the current.
         const std::uint32_t nextSize = unread > 0 ? readInto(Pipeline->Buffers[1 - current]) : 0;
         if (onLanes) {
+            if (nextSize > 0) {
+                lanes.Post(Pipeline->Buffers[1 - current].get(), nextSize);
+            }
             lanes.Finish();
         }
         hashed += size;

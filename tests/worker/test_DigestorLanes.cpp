@@ -11,12 +11,18 @@ namespace {
 
 constexpr std::uint32_t Piece = 100'000;
 
-// Feeds `bytes` piece by piece through the lanes, as the worker does.
+// Feeds `bytes` piece by piece through the lanes as the worker does: the next piece is posted
+// before the current one is finished.
 void FeedThroughLanes(TDigestorLanes& lanes, const std::string& bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto post = [&](std::size_t at) {
+        if (at < bytes.size()) {
+            lanes.Post(data + at, std::uint32_t(std::min<std::size_t>(Piece, bytes.size() - at)));
+        }
+    };
+    post(0);
     for (std::size_t at = 0; at < bytes.size(); at += Piece) {
-        lanes.Post(data + at,
-                   static_cast<std::uint32_t>(std::min<std::size_t>(Piece, bytes.size() - at)));
+        post(at + Piece);
         lanes.Finish();
     }
 }
@@ -53,10 +59,12 @@ TEST(DigestorLanes, EverySplitOfEverySetGivesTheDigestsOfOneThread) {
     }
 }
 
-// A library that fails in one lane: its error comes out of Finish once, after the other lanes have
-// hashed the whole buffer, and the lanes go on with the next.
+// A library that fails in one lane: its error comes out of Finish once the other lanes have
+// hashed the whole buffer, the other digestors of its own lane included; after the next Assign
+// the lanes hash the next file as if nothing had happened.
 TEST(DigestorLanes, AnErrorInOneLaneIsRaisedOnceTheOthersAreDone) {
     const std::string bytes = PatternBytes(Piece);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     TDigestorList list;
     list.Items[htMD5] = std::make_unique<TProbeDigestor>([](int call) {
         if (call == 1) {
@@ -64,18 +72,23 @@ TEST(DigestorLanes, AnErrorInOneLaneIsRaisedOnceTheOthersAreDone) {
         }
     });
     const THashTypes others = AllHashTypes() & ~HashTypeBit(htMD5) & ~HashTypeBit(htMD2);
-    list.Start(others | HashTypeBit(htMD5));
+    const auto collect = [&list](THashTypes types) {
+        list.Types = types; // the probe has no digest to finish
+        list.Finalize();
+        THashList hashes;
+        list.CollectHashes(hashes);
+        return hashes.Hashes;
+    };
     TDigestorLanes lanes(3);
+
+    list.Start(others | HashTypeBit(htMD5));
     lanes.Assign(list);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     lanes.Post(data, Piece);
     EXPECT_THROW(lanes.Finish(), EDigestorError);
-    lanes.Post(data, Piece);
-    EXPECT_NO_THROW(lanes.Finish());
+    EXPECT_EQ(collect(others), DigestsAtOnce(others, bytes).Hashes);
 
-    list.Types = others; // the probe has no digest to finish
-    list.Finalize();
-    THashList hashes;
-    list.CollectHashes(hashes);
-    EXPECT_EQ(hashes.Hashes, DigestsAtOnce(others, bytes + bytes).Hashes);
+    list.Start(others | HashTypeBit(htMD5));
+    lanes.Assign(list);
+    FeedThroughLanes(lanes, bytes + bytes);
+    EXPECT_EQ(collect(others), DigestsAtOnce(others, bytes + bytes).Hashes);
 }

@@ -605,13 +605,15 @@ struct TLaneCase {
 
 // What reaches the worker while its lanes hash the second of A's three buffers (and the worker
 // reads the third): the probe in one lane steps in there, while the other lanes hash the same
-// bytes. The file ends with that buffer, with its one outcome, and the queue goes on or stops as
-// the request says.
+// bytes. A lane may run a buffer ahead of the worker, so the probe waits until the first buffer
+// is reported before it acts. The file ends within a buffer, with its one outcome (the worker may
+// or may not have looked for a request before the second buffer's report), and the queue goes
+// on or stops as the request says.
 TEST(WorkerLanes, SkipCancelTerminationOrAnErrorWhileTheLanesAreBusy) {
     const TLaneCase cases[] = {
-        {"skip", false, false, false, "S P 0 33 66 C", "S P 0 100 100 H"},
-        {"cancel", true, false, false, "S P 0 33 66 C", ""},
-        {"terminate", false, true, false, "S P 0 33 66", ""},
+        {"skip", false, false, false, "S P 0 33 C", "S P 0 100 100 H"},
+        {"cancel", true, false, false, "S P 0 33 C", ""},
+        {"terminate", false, true, false, "S P 0 33", ""},
         {"error", false, false, true, "S P 0 33 E", "S P 0 100 100 H"},
     };
     const std::string content = PatternBytes(3 * Buffer);
@@ -623,10 +625,17 @@ TEST(WorkerLanes, SkipCancelTerminationOrAnErrorWhileTheLanesAreBusy) {
         TEventCollector collector;
         auto queue = std::make_shared<TFileQueue>();
         TDigestorThread* self = nullptr;
+        std::promise<void> firstReported;
+        collector.Hook = [&](const TEvent& event) {
+            if (event.Kind == weProgress && event.Number == 33) {
+                firstReported.set_value();
+            }
+        };
         TProbedWorker thread(htMD2, [&](int call) {
             if (call != 2) {
                 return;
             }
+            firstReported.get_future().wait();
             if (testCase.Fail) {
                 throw EDigestorError("probe failed");
             }
@@ -657,7 +666,11 @@ TEST(WorkerLanes, SkipCancelTerminationOrAnErrorWhileTheLanesAreBusy) {
         thread.WaitFor();
         const auto events = collector.Events();
 
-        EXPECT_EQ(Story(EventsOf(events, a)), testCase.StoryOfA);
+        std::string storyOfA = Story(EventsOf(events, a));
+        if (const auto second = storyOfA.find(" 66"); second != std::string::npos) {
+            storyOfA.erase(second, 3);
+        }
+        EXPECT_EQ(storyOfA, testCase.StoryOfA);
         EXPECT_EQ(Story(EventsOf(events, b)), testCase.StoryOfB);
         const auto recordOfA = RecordOf(events, a);
         ASSERT_NE(recordOfA, nullptr);
