@@ -1,9 +1,13 @@
 #include "Application.h"
+#include "BuildSettings.h"
 #include "Thread.h"
-#include "fLog.h"
 #include "fMain.h"
+#include "uCommandLine.h"
+#include "uConfig.h"
+#include "uWindows.h"
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,31 +15,38 @@
 int main(int argc, char** argv) {
     // The arguments are taken as the bytes the system passed: a file name that is not UTF-8 must
     // reach the file queue unchanged, which a detour through QString would not guarantee.
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const TCommandLine commandLine =
+        ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // --help, --version and errors are answered before any window or display is touched.
+    if (const auto exitCode =
+            AnswerCommandLine(commandLine, ProgramVersionText(), std::cout, std::cerr)) {
+        return *exitCode;
+    }
 
-    TApplication application(argc, argv);
+    // The toolkit sees no argument: every argument is ours, and a path that happens to look like
+    // one of its options (-style, -platform) must not change the program. Its settings come from
+    // the environment (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE).
+    int toolkitArgc = 1;
+    TApplication application(toolkitArgc, argv);
     TApplication::setApplicationName("Digestor");
     TApplication::setApplicationDisplayName("Digestor");
+    // Lets the desktop match the window with the installed desktop entry and its icon.
+    TApplication::setDesktopFileName(DIGESTOR_APP_ID);
     // Closing the main window ends the program even while another window is open.
     TApplication::setQuitOnLastWindowClosed(false);
 
     int result = 0;
     {
-        // The windows, created in this order and afterwards only shown and hidden.
-        auto formMain = std::make_unique<TFormMain>();
-        auto formLog = std::make_unique<TFormLog>();
-        formMain->SetFormLog(formLog.get());
-        formLog->SetLogActions(formMain->findChild<QAction*>("ActionSaveLog"),
-                               formMain->findChild<QAction*>("ActionClearLog"));
-        formMain->CommandLine = std::move(arguments);
-        QObject::connect(formMain.get(), &TFormMain::Closed, &application, &QCoreApplication::quit,
+        TWindows windows(SettingsFilePath());
+        TFormMain& formMain = windows.Main();
+        formMain.SetCommandLine(commandLine.Paths);
+        QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        // Logging out and SIGTERM end the program as closing the window does, settings included.
+        CloseOnTermination(&formMain);
 
-        formMain->show();
+        formMain.show();
         result = TApplication::exec();
-        // The other windows go first; the main window last, stopping the worker.
-        formLog.reset();
-        formMain.reset();
     }
     // The worker notices its termination within one buffer or one idle sleep; the file queue and
     // the settings, which it may still touch until then, go only after it has ended.

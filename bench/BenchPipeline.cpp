@@ -104,33 +104,31 @@ void EvictFromPageCache(const std::string& path) {
 }
 
 int RunPipeline(const std::vector<std::string>& args) {
-    bool csv = false;
+    // The switches of this subcommand alone; the options all timings share are read from the rest.
     bool cold = false;
     unsigned threads = 0;
-    THashTypes types = 0;
-    bool haveTypes = false;
-    std::vector<std::string> paths;
+    std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--csv") {
-            csv = true;
-        } else if (args[i] == "--cold") {
+        if (args[i] == "--cold") {
             cold = true;
         } else if (args[i] == "--threads" && i + 1 < args.size()) {
             threads = static_cast<unsigned>(std::stoul(args[++i]));
-        } else if (args[i] == "--types" && i + 1 < args.size()) {
-            types = TextToHashTypes(args[++i]);
-            haveTypes = true;
-            if (InSet(types, htNone)) {
-                throw std::invalid_argument("unknown hash type in '" + args[i] +
-                                            "'; names: " + HashTypesToText(AllHashTypes()));
-            }
-        } else if (GetPathKind(args[i]) == pkFolder) {
-            SearchFolder(args[i], [&paths](const std::string& path) { paths.push_back(path); });
         } else {
-            paths.push_back(args[i]);
+            rest.push_back(args[i]);
         }
     }
-    if (!haveTypes || paths.empty()) {
+    const TBenchOptions options = ParseBenchOptions(rest);
+    const bool csv = options.Csv;
+    const THashTypes types = options.Types;
+    std::vector<std::string> paths;
+    for (const std::string& path : options.Paths) {
+        if (GetPathKind(path) == pkFolder) {
+            SearchFolder(path, [&paths](const std::string& file) { paths.push_back(file); });
+        } else {
+            paths.push_back(path);
+        }
+    }
+    if (!options.HaveTypes || paths.empty()) {
         throw std::invalid_argument(
             "usage: pipeline [--csv] [--cold] [--threads N] --types LIST FILE...");
     }

@@ -3,6 +3,7 @@
 // Subcommands of digestor-bench. Each subcommand lives in its own bench/Bench*.cpp and registers
 // itself with a TBenchRegistrar at namespace scope, so that adding one touches no other file.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,17 @@ inline std::vector<TBenchCommand>& BenchCommands() {
     static std::vector<TBenchCommand> commands;
     return commands;
 }
+
+/// The options every timing subcommand shares: "--csv", "--types LIST" (names as in the settings
+/// file) and the paths that remain.
+struct TBenchOptions {
+    bool Csv = false;
+    std::uint32_t Types = 0;
+    bool HaveTypes = false;
+    std::vector<std::string> Paths;
+};
+/// Reads `args` as TBenchOptions; an unknown hash type name throws std::invalid_argument.
+TBenchOptions ParseBenchOptions(const std::vector<std::string>& args);
 
 /// Registers a subcommand while the program starts.
 struct TBenchRegistrar {

@@ -5,6 +5,9 @@
 #include <exception>
 
 #include "BenchRegistry.h"
+#include "uDigestor.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -21,6 +24,24 @@ void PrintUsage(std::FILE* out) {
 }
 
 } // namespace
+
+TBenchOptions ParseBenchOptions(const std::vector<std::string>& args) {
+    TBenchOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--csv") {
+            options.Csv = true;
+        } else if (args[i] == "--types" && i + 1 < args.size()) {
+            options.Types = TextToHashTypes(args[++i]);
+            options.HaveTypes = true;
+            if (InSet(options.Types, htNone))
+                throw std::invalid_argument("unknown hash type in '" + args[i] +
+                                            "'; names: " + HashTypesToText(AllHashTypes()));
+        } else {
+            options.Paths.push_back(args[i]);
+        }
+    }
+    return options;
+}
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -321,44 +321,25 @@ TDigestorList::~TDigestorList() = default;
 
 void TDigestorList::Start(THashTypes types) {
     Types = types;
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
-        if (InSet(Types, static_cast<THashType>(t))) {
-            Items[static_cast<std::size_t>(t)]->Reset();
-        }
-    }
+    ForEachActive([](THashType, TDigestor& digestor) { digestor.Reset(); });
 }
 
 void TDigestorList::Update(const std::uint8_t* data, std::uint32_t size) {
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
-        if (InSet(Types, static_cast<THashType>(t))) {
-            Items[static_cast<std::size_t>(t)]->Update(data, size);
-        }
-    }
+    ForEachActive([&](THashType, TDigestor& digestor) { digestor.Update(data, size); });
 }
 
 void TDigestorList::UpdateText(std::string_view text) {
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
-        if (InSet(Types, static_cast<THashType>(t))) {
-            Items[static_cast<std::size_t>(t)]->UpdateText(text);
-        }
-    }
+    ForEachActive([&](THashType, TDigestor& digestor) { digestor.UpdateText(text); });
 }
 
 void TDigestorList::Finalize() {
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
-        if (InSet(Types, static_cast<THashType>(t))) {
-            Items[static_cast<std::size_t>(t)]->Finalize();
-        }
-    }
+    ForEachActive([](THashType, TDigestor& digestor) { digestor.Finalize(); });
 }
 
 void TDigestorList::CollectHashes(THashList& hashes) const {
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
-        if (InSet(Types, static_cast<THashType>(t))) {
-            hashes.SetHash(static_cast<THashType>(t),
-                           Items[static_cast<std::size_t>(t)]->GetDigestText());
-        }
-    }
+    ForEachActive([&](THashType type, const TDigestor& digestor) {
+        hashes.SetHash(type, digestor.GetDigestText());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

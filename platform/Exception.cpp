@@ -1,5 +1,7 @@
 #include "Exception.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
@@ -13,4 +15,28 @@ std::string ExceptionClassName(const std::exception& error) {
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+}
+
+namespace {
+
+void WriteToStandardError(const std::exception& error) {
+    std::fprintf(stderr, "[%s] %s\n", ExceptionClassName(error).c_str(), error.what());
+}
+
+std::atomic<TErrorHandler> ErrorHandler{&WriteToStandardError};
+
+} // namespace
+
+void SetErrorHandler(TErrorHandler handler) {
+    ErrorHandler = handler != nullptr ? handler : &WriteToStandardError;
+}
+
+void HandleError(const std::exception& error) noexcept {
+    try {
+        ErrorHandler.load()(error);
+    } catch (...) {
+        // The handler itself failed (no memory for a message box): the error goes where nothing
+        // can fail any more.
+        WriteToStandardError(error);
+    }
 }

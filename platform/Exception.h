@@ -8,11 +8,16 @@
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
+    Exception(std::string message, std::string reason)
+        : Message(std::move(message)), Reason(std::move(reason)) {}
     const char* what() const noexcept override { return Message.c_str(); }
     /// Name of the concrete exception class, as shown to the user.
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
     std::string Message;
+    /// The system's reason for the failure ("Permission denied"), or empty: lets a caller that
+    /// words its own message still say why.
+    std::string Reason;
 };
 
 /// Declares an exception class derived from `base` whose ClassName() is its own name.
@@ -31,3 +36,27 @@ DIGESTOR_DECLARE_EXCEPTION(EWriteError, Exception);
 
 /// Class name of any exception: ours report their own, others their demangled type name.
 std::string ExceptionClassName(const std::exception& error);
+
+// ---------------------------------------------------------------------------------------------
+// The general error handling: where an error ends that escaped a user action or the handling of
+// an event. Qt does not let an exception unwind through its signal and event code, so every
+// entry point that Qt calls and that may throw runs through Guarded.
+
+/// Shows or records an error; set once by the application.
+using TErrorHandler = void (*)(const std::exception& error);
+/// Makes `handler` the general error handler; null restores the default, which writes the error
+/// to the standard error stream.
+void SetErrorHandler(TErrorHandler handler);
+/// Hands `error` to the general error handler. Never throws.
+void HandleError(const std::exception& error) noexcept;
+
+/// Runs `action`; an error it throws goes to the general error handler instead of further up.
+template <class TAction> void Guarded(TAction&& action) noexcept {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        HandleError(error);
+    } catch (...) {
+        HandleError(Exception("Unknown error"));
+    }
+}

@@ -3,14 +3,15 @@
 #include "Exception.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-[[noreturn]] void RaiseOpenError(const std::string& path) {
-    throw EFOpenError("Unable to open file \"" + path + "\"");
+[[noreturn]] void RaiseOpenError(const std::string& path, std::string reason) {
+    throw EFOpenError("Unable to open file \"" + path + "\"", std::move(reason));
 }
 
 [[noreturn]] void RaiseReadError() {
@@ -36,13 +37,21 @@ bool LockForReading(int handle) {
 TFileStream::TFileStream(const std::string& path) {
     Handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Handle < 0) {
-        RaiseOpenError(path);
+        RaiseOpenError(path, std::strerror(errno));
     }
     struct stat status {};
     // A folder opens for reading on Linux but holds no bytes to hash; it is no file to open.
-    if (fstat(Handle, &status) != 0 || S_ISDIR(status.st_mode) || !LockForReading(Handle)) {
+    const char* refusal = nullptr;
+    if (fstat(Handle, &status) != 0) {
+        refusal = std::strerror(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        refusal = std::strerror(EISDIR);
+    } else if (!LockForReading(Handle)) {
+        refusal = "another program holds it open for writing";
+    }
+    if (refusal != nullptr) {
         close(Handle);
-        RaiseOpenError(path);
+        RaiseOpenError(path, refusal);
     }
     // A FIFO or socket cannot seek; its size is then 0, as a stream over it reports.
     const off_t end = lseek(Handle, 0, SEEK_END);

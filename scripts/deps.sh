@@ -7,6 +7,7 @@ DIGESTOR_PACKAGES=(
     libgtest-dev libgmock-dev
     coreutils rhash cksfv
     xvfb xauth fonts-liberation
+    desktop-file-utils appstream dpkg-dev file lintian
 )
 
 digestor_ensure_packages() {

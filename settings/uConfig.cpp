@@ -1,6 +1,12 @@
 #include "uConfig.h"
 
+#include "BuildSettings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +108,19 @@ const char* BoolText(bool value) {
     return value ? "1" : "0";
 }
 
+// Makes `folder` and its missing parents, private to the user as the base directory rules ask
+// for folders made on the user's behalf.
+void MakeFolders(const std::string& folder) {
+    for (std::size_t end = folder.find('/', 1); end != std::string::npos;
+         end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            const std::string reason = std::strerror(errno);
+            throw EFOpenError("Cannot create folder \"" + part + "\". " + reason, reason);
+        }
+    }
+}
+
 } // namespace
 
 void TConfig::SetDefaults() {
@@ -166,7 +185,12 @@ void TConfig::Load() {
 void TConfig::Load(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-        LoadFromFile(path);
+        try {
+            LoadFromFile(path);
+        } catch (const std::exception& error) {
+            throw EConfigError("The settings file \"" + path + "\" cannot be read: " +
+                               FailureReason(error) + ". The default settings are used.");
+        }
     }
 }
 
@@ -175,6 +199,7 @@ void TConfig::Save() const {
 }
 
 void TConfig::Save(const std::string& path) const {
+    MakeFolders(path.substr(0, path.rfind('/') + 1));
     SaveToFile(path);
 }
 
@@ -182,13 +207,16 @@ bool TConfig::TrySave() const {
     return TrySave(SettingsFilePath());
 }
 
-bool TConfig::TrySave(const std::string& path) const {
+bool TConfig::TrySave(const std::string& path, std::string* failure) const {
     // The one place that swallows errors: a settings file that cannot be written must never keep
-    // the program from closing.
+    // the program from closing. The caller decides whether the reason is shown.
     try {
         Save(path);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (failure != nullptr) {
+            *failure = FailureReason(error);
+        }
         return false;
     }
 }
@@ -212,9 +240,59 @@ const std::string& ProgramFolder() {
     return folder;
 }
 
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+TSettingsPlace SettingsPlaceOf(const std::string& programFolder) {
+    TSettingsPlace place;
+    place.ProgramFolder = programFolder;
+    place.ProgramFolderWritable = ::access(programFolder.c_str(), W_OK) == 0;
+    place.SettingsBesideProgram = Exists(programFolder + "Settings.ini");
+    // Installed, the documents move to the doc folder; a build or portable copy keeps them beside
+    // the executable.
+    place.InstalledLayout = !Exists(programFolder + "History.txt") &&
+                            Exists(programFolder + DIGESTOR_DOC_FOLDER_FROM_BIN "/History.txt");
+    if (const char* configHome = std::getenv("XDG_CONFIG_HOME")) {
+        place.ConfigHome = configHome;
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        place.Home = home;
+    } else if (const passwd* user = ::getpwuid(::getuid()); user != nullptr) {
+        place.Home = user->pw_dir;
+    }
+    return place;
+}
+
+std::string ChooseSettingsFilePath(const TSettingsPlace& place) {
+    if (place.SettingsBesideProgram || (place.ProgramFolderWritable && !place.InstalledLayout)) {
+        return place.ProgramFolder + "Settings.ini";
+    }
+    // The base directory rules ignore a relative $XDG_CONFIG_HOME.
+    const std::string configHome =
+        place.ConfigHome.starts_with('/') ? place.ConfigHome : place.Home + "/.config";
+    return configHome + "/digestor/Settings.ini";
+}
+
 const std::string& SettingsFilePath() {
-    static const std::string path = ProgramFolder() + "Settings.ini";
+    static const std::string path = ChooseSettingsFilePath(SettingsPlaceOf(ProgramFolder()));
     return path;
+}
+
+std::string DocumentFilePath(const std::string& name, const std::string& programFolder) {
+    const std::string beside = programFolder + name;
+    const std::string installed = programFolder + DIGESTOR_DOC_FOLDER_FROM_BIN "/" + name;
+    return !Exists(beside) && Exists(installed) ? installed : beside;
+}
+
+std::string FailureReason(const std::exception& error) {
+    const auto* ours = dynamic_cast<const Exception*>(&error);
+    return ours != nullptr && !ours->Reason.empty() ? ours->Reason : std::string(error.what());
 }
 
 namespace {

@@ -4,12 +4,17 @@
 
 #include <QDate>
 
+#include "Exception.h"
 #include "uDigestor.h"
 #include "uStreams.h"
 #include "uVerificationFile.h"
 #include "uVersion.h"
 
-/// The user's settings, kept in "Settings.ini" beside the executable.
+/// A settings file that exists but cannot be read; the message says why and that the defaults
+/// serve instead.
+DIGESTOR_DECLARE_EXCEPTION(EConfigError, Exception);
+
+/// The user's settings, kept in "Settings.ini" (SettingsFilePath() says where).
 class TConfig {
 public:
     /// Sets every field to its default.
@@ -22,15 +27,18 @@ public:
     void LoadFromFile(const std::string& path);
     /// Replaces the file's content as a whole: a failed save leaves the old file as it was.
     void SaveToFile(const std::string& path) const;
-    /// Loads SettingsFilePath() (or `path`) if it names a file that is not a folder.
+    /// Loads SettingsFilePath() (or `path`) if it names a file that is not a folder. A file that
+    /// cannot be read raises EConfigError.
     void Load();
     void Load(const std::string& path);
-    /// Saves to SettingsFilePath() (or `path`); errors reach the caller.
+    /// Saves to SettingsFilePath() (or `path`), making its folder first if it is missing; errors
+    /// reach the caller.
     void Save() const;
     void Save(const std::string& path) const;
-    /// Save() that reports failure by its result instead of an error.
+    /// Save() that reports failure by its result instead of an error; `failure`, when given,
+    /// receives the reason.
     bool TrySave() const;
-    bool TrySave(const std::string& path) const;
+    bool TrySave(const std::string& path, std::string* failure = nullptr) const;
 
     bool UpperCaseHash = false;
     THashTypes HashTypes = 0;
@@ -45,8 +53,36 @@ extern TConfig Config;
 
 /// Folder of the running executable, ending with "/"; bytes as the file system holds them.
 const std::string& ProgramFolder();
-/// ProgramFolder() followed by "Settings.ini".
+
+/// What decides where the settings file lives.
+struct TSettingsPlace {
+    std::string ProgramFolder;          ///< ends with "/"
+    bool ProgramFolderWritable = false; ///< the user may create files there
+    bool SettingsBesideProgram = false; ///< the program folder already holds "Settings.ini"
+    bool InstalledLayout = false;       ///< the documents sit in the installed doc folder only
+    std::string ConfigHome;             ///< $XDG_CONFIG_HOME, may be empty
+    std::string Home;                   ///< the user's home folder
+};
+
+/// The facts of TSettingsPlace for `programFolder`, from the file system and the environment.
+TSettingsPlace SettingsPlaceOf(const std::string& programFolder);
+
+/// Where the settings file lives: beside the program when that folder already holds one, or when
+/// it is writable and not an installed system folder (a build or portable copy); otherwise
+/// "digestor/Settings.ini" in the user's configuration folder ($XDG_CONFIG_HOME, by default
+/// ~/.config).
+std::string ChooseSettingsFilePath(const TSettingsPlace& place);
+
+/// ChooseSettingsFilePath() of the running program, computed once.
 const std::string& SettingsFilePath();
+
+/// Path of one of the program's documents ("History.txt", "Copyrights.txt"): beside the
+/// executable, else in the installed doc folder; the first when neither holds it.
+std::string DocumentFilePath(const std::string& name,
+                             const std::string& programFolder = ProgramFolder());
+
+/// The reason an error gives for the failure, else its whole message.
+std::string FailureReason(const std::exception& error);
 
 /// The program's file version, read from its version resource on the first call.
 TFileVersion ProgramVersion();

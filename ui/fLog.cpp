@@ -2,9 +2,12 @@
 
 #include "ui_fLog.h"
 
+#include "Clipboard.h"
+#include "GuardedConnect.h"
 #include "Resources.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
+#include "uHashRun.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -32,18 +35,28 @@ THashType HashTypeOfColumn(int column) {
 
 TLogModel::TLogModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+// Rows are appended at the run's pace (thousands a second for small files) but shown to the views
+// once per slice of events: an insertion costs a view work of its own, whatever its size.
 int TLogModel::Append(THashFilePtr record) {
     const int row = static_cast<int>(Rows.size());
-    beginInsertRows({}, row, row);
     Rows.push_back(std::move(record));
     Filled.push_back(false);
-    endInsertRows();
     return row;
+}
+
+void TLogModel::Commit() {
+    const int count = static_cast<int>(Rows.size());
+    if (count == Committed)
+        return;
+    beginInsertRows({}, Committed, count - 1);
+    Committed = count;
+    endInsertRows();
 }
 
 void TLogModel::MarkFilled(int row) {
     Filled.at(static_cast<std::size_t>(row)) = true;
-    emit dataChanged(index(row, lcSize), index(row, ColumnCount - 1), {Qt::DisplayRole});
+    if (row < Committed)
+        emit dataChanged(index(row, lcSize), index(row, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 void TLogModel::Clear() {
@@ -51,6 +64,7 @@ void TLogModel::Clear() {
     // Give the memory back too: a log of a million rows is cleared to be forgotten.
     std::vector<THashFilePtr>().swap(Rows);
     std::vector<bool>().swap(Filled);
+    Committed = 0;
     endResetModel();
 }
 
@@ -86,7 +100,7 @@ std::string TLogModel::CellText(int row, int column) const {
 }
 
 int TLogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(Rows.size());
+    return parent.isValid() ? 0 : Committed;
 }
 
 int TLogModel::columnCount(const QModelIndex& parent) const {
@@ -152,10 +166,10 @@ TFormLog::TFormLog(QWidget* parent)
     view->setColumnWidth(TLogModel::lcFile, FileColumnWidth);
     view->setColumnWidth(TLogModel::lcSize, SizeColumnWidth);
 
-    connect(ui->TB_SaveToFile, &QToolButton::clicked, this, &TFormLog::TB_SaveToFileClick);
-    connect(ui->TB_CopyToClipboard, &QToolButton::clicked, this,
-            &TFormLog::TB_CopyToClipboardClick);
-    connect(ui->TB_ClearLog, &QToolButton::clicked, this, &TFormLog::TB_ClearLogClick);
+    GuardedConnect(ui->TB_SaveToFile, &QToolButton::clicked, this, &TFormLog::TB_SaveToFileClick);
+    GuardedConnect(ui->TB_CopyToClipboard, &QToolButton::clicked, this,
+                   &TFormLog::TB_CopyToClipboardClick);
+    GuardedConnect(ui->TB_ClearLog, &QToolButton::clicked, this, &TFormLog::TB_ClearLogClick);
 
     FormCreate();
 }
@@ -176,10 +190,24 @@ void TFormLog::CreateHashColumns() {
     }
 }
 
+void TFormLog::ConnectRun(THashRun& run) {
+    connect(&run, &THashRun::FileStarted, this, &TFormLog::AddFile);
+    connect(&run, &THashRun::FileHashed, this, &TFormLog::UpdateFile);
+    connect(&run, &THashRun::LogCleared, this, &TFormLog::ClearItems);
+    connect(&run, &THashRun::BatchStarted, this, [this] { Batching = true; });
+    connect(&run, &THashRun::BatchEnded, this, [this] {
+        Batching = false;
+        LogModel->Commit();
+    });
+}
+
 void TFormLog::AddFile(const THashFilePtr& item) {
     if (!item)
         return;
     item->LogItem = LogModel->Append(item);
+    // Within a slice of the run's events the rows are shown together when it ends.
+    if (!Batching)
+        LogModel->Commit();
 }
 
 void TFormLog::UpdateFile(const THashFilePtr& item) {
@@ -187,11 +215,12 @@ void TFormLog::UpdateFile(const THashFilePtr& item) {
     // cannot tell, since a later record may hold the same row number by now.
     if (!item || LogModel->Record(item->LogItem) != item)
         return;
-    for (int type = FirstHashType; type <= LastHashType; ++type) {
-        const int column = HashColumns[static_cast<std::size_t>(type)];
-        if (item->Hashes.HasHash(static_cast<THashType>(type)) &&
-            ui->ListView->isColumnHidden(column))
-            ui->ListView->setColumnHidden(column, false);
+    const THashTypes newTypes = item->Hashes.Types & AllHashTypes() & ~ShownTypes;
+    if (newTypes != 0) {
+        ShownTypes |= newTypes;
+        for (int type = FirstHashType; type <= LastHashType; ++type)
+            if (InSet(newTypes, static_cast<THashType>(type)))
+                ui->ListView->setColumnHidden(HashColumns[static_cast<std::size_t>(type)], false);
     }
     LogModel->MarkFilled(item->LogItem);
 }
@@ -201,7 +230,7 @@ void TFormLog::ClearItems() {
 }
 
 int TFormLog::RowCount() const {
-    return LogModel->rowCount();
+    return LogModel->RecordCount();
 }
 
 std::string TFormLog::GetRowText(int row) const {
@@ -262,7 +291,7 @@ void TFormLog::TB_SaveToFileClick() {
 }
 
 void TFormLog::TB_CopyToClipboardClick() {
-    QGuiApplication::clipboard()->setText(ToDisplayText(GetLogText()));
+    Clipboard().SetText(ToDisplayText(GetLogText()));
 }
 
 void TFormLog::TB_ClearLogClick() {

@@ -3,20 +3,20 @@
 // The log viewer: a table of the log, one row per record, filled while files are hashed whether
 // the window is shown or not.
 //
-// How the main window uses it:
-//  - Wiring, once after both windows exist: FormLog->SetLogActions(ActionSaveLog, ActionClearLog).
-//    The tool buttons "Save to file" and "Clear log" trigger those actions (a disabled action
-//    does nothing); "Copy to clipboard" is the viewer's own.
-//  - weFileStarted: Log->Add(record); FormLog->AddFile(record);
-//    AddFile appends a row for the record and stores the row's index in record->LogItem.
-//  - weFileHashed: FormLog->UpdateFile(record);
-//    fills the size and digest cells and shows the column of every digest type the record holds.
-//    A record that is no longer a row of the viewer (the log was cleared while its file was being
-//    hashed) is ignored.
-//  - ActionClearLogExecute: FormLog->ClearItems(); Log->Clear(); UpdateCountsPanel();
-//    SetStatusText("Log cleared"); the next row is number 1 again, shown columns stay shown.
-//  - ActionViewLogExecute: FormLog->ShowLog(this): restores a minimised viewer, centres it over
-//    the main window when it was hidden, shows it and brings it to the front.
+// How it is wired, once after the windows exist:
+//  - FormLog->SetLogActions(SaveLog, ClearLog): the main window's actions. The tool buttons "Save
+//    to file" and "Clear log" trigger those actions (a disabled action does nothing); "Copy to
+//    clipboard" is the viewer's own.
+//  - FormLog->ConnectRun(run): the viewer follows the run that keeps the log.
+//    FileStarted: AddFile appends a row for the record (the run has just added it to the log, and
+//    the row's index is the record's LogItem).
+//    FileHashed: UpdateFile fills the size and digest cells and shows the column of every digest
+//    type the record holds. A record that is no longer a row of the viewer (the log was cleared
+//    while its file was being hashed) is ignored.
+//    LogCleared: ClearItems; the next row is number 1 again, shown columns stay shown.
+//    BatchEnded: the rows added during the run's slice of events are shown, all in one step.
+//  - The main window's ActionViewLogExecute: FormLog->ShowLog(this): restores a minimised viewer,
+//    centres it over the main window when it was hidden, shows it and brings it to the front.
 //
 // Records are shared (THashFilePtr): the viewer's rows hold their records like the log, the
 // worker and the queued events do, so clearing never frees a record under the worker or an event.
@@ -35,6 +35,7 @@
 #include <vector>
 
 class QAction;
+class THashRun;
 
 namespace Ui {
 class TFormLog;
@@ -52,8 +53,10 @@ public:
 
     explicit TLogModel(QObject* parent = nullptr);
 
-    /// Appends a row for `record` and returns its index.
+    /// Appends a row for `record` and returns its index. The views learn of it at Commit.
     int Append(THashFilePtr record);
+    /// Shows the rows appended since the last Commit to the views, in one insertion.
+    void Commit();
     /// Lets the row show the size and digests of its record; repaints the row.
     void MarkFilled(int row);
     /// Removes all rows.
@@ -61,6 +64,8 @@ public:
     /// The record of `row` (valid row), or null.
     const THashFilePtr& Record(int row) const;
     bool IsFilled(int row) const;
+    /// Rows appended, committed or not.
+    int RecordCount() const { return static_cast<int>(Rows.size()); }
     /// The cell's text in the program's UTF-8.
     std::string CellText(int row, int column) const;
 
@@ -73,6 +78,8 @@ public:
 private:
     std::vector<THashFilePtr> Rows;
     std::vector<bool> Filled;
+    // The rows the views know of: Rows' first Committed.
+    int Committed = 0;
 };
 
 /// The log viewer window.
@@ -83,6 +90,8 @@ public:
     explicit TFormLog(QWidget* parent = nullptr);
     ~TFormLog() override;
 
+    /// Follows `run`: its started and hashed files, its slices and the clearing of its log.
+    void ConnectRun(THashRun& run);
     /// Appends a row for `item` (number, path) and sets item->LogItem to its index.
     void AddFile(const THashFilePtr& item);
     /// Fills size and digests of the row item->LogItem; ignored unless that row holds `item`.
@@ -115,6 +124,10 @@ public:
 
 private:
     std::unique_ptr<Ui::TFormLog> ui;
+    // The hash types whose columns are shown; a column is never hidden again.
+    THashTypes ShownTypes = 0;
+    // Between the run's BatchStarted and BatchEnded.
+    bool Batching = false;
     TLogModel* LogModel; // owned by this window (Qt parent)
     QAction* SaveLogAction = nullptr;
     QAction* ClearLogAction = nullptr;

@@ -4,8 +4,12 @@
 #include "ActionUpdates.h"
 #include "Anchors.h"
 #include "Application.h"
+#include "Clipboard.h"
+#include "Clock.h"
 #include "DropFiles.h"
 #include "FileDialogs.h"
+#include "GuardedConnect.h"
+#include "MessageBox.h"
 #include "Resources.h"
 #include "StatusBar.h"
 #include "WindowMessages.h"
@@ -13,6 +17,7 @@
 #include "uFileSearch.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
+#include "uHashRun.h"
 #include "uThreads.h"
 
 #include <QCheckBox>
@@ -122,11 +127,10 @@ TFormMain::TFormMain(std::string settingsFile, QWidget* parent)
     InitResources();
     ui->setupUi(this);
     Messages = std::make_unique<TWindowMessages>([this](const TMessage& message) {
-        if (message.Message == WM_WORKER_EVENT)
-            WMWorkerEvent(message);
-        else if (message.Message == WM_AFTER_SHOW)
-            WMAfterShow();
+        if (message.Message == WM_AFTER_SHOW)
+            Guarded([this] { WMAfterShow(); });
     });
+    HashRun = std::make_unique<THashRun>(FileQueue);
     SetupForm();
     FormCreate();
 }
@@ -137,6 +141,22 @@ TFormMain::~TFormMain() {
 
 void TFormMain::SetFormLog(TFormLog* formLog) {
     FormLog = formLog;
+}
+
+void TFormMain::SetCommandLine(std::vector<std::string> arguments) {
+    CommandLine = std::move(arguments);
+}
+
+QAction* TFormMain::SaveLogAction() const {
+    return ui->ActionSaveLog;
+}
+
+QAction* TFormMain::ClearLogAction() const {
+    return ui->ActionClearLog;
+}
+
+bool TFormMain::IsShowingWork() const {
+    return HashRun->IsWorking() || HashRun->HasBacklog();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -200,10 +220,24 @@ void TFormMain::SetupForm() {
     TimerSpeed = new QTimer(this);
     TimerSpeed->setObjectName("TimerSpeed");
     TimerSpeed->setInterval(1000);
-    connect(TimerSpeed, &QTimer::timeout, this, &TFormMain::TimerSpeedTimer);
+    GuardedConnect(TimerSpeed, &QTimer::timeout, this, &TFormMain::TimerSpeedTimer);
 
     ui->EditFile->installEventFilter(this);
     ConnectActions();
+    ConnectRun();
+}
+
+void TFormMain::ConnectRun() {
+    THashRun* run = HashRun.get();
+    connect(run, &THashRun::BatchStarted, this, &TFormMain::BeginStaging);
+    connect(run, &THashRun::BatchEnded, this, &TFormMain::ShowStaged);
+    connect(run, &THashRun::ErrorReported, this, &TFormMain::HandleError);
+    connect(run, &THashRun::FileStarted, this, &TFormMain::HandleFileStarted);
+    connect(run, &THashRun::PropertiesRead, this, &TFormMain::HandlePropertiesRead);
+    connect(run, &THashRun::FileHashed, this, &TFormMain::HandleFileHashed);
+    connect(run, &THashRun::ProgressChanged, this, &TFormMain::HandleProgress);
+    connect(run, &THashRun::FileCancelled, this, &TFormMain::HandleFileCancelled);
+    connect(run, &THashRun::WorkingChanged, this, &TFormMain::HandleWorkingChanged);
 }
 
 void TFormMain::CondenseHashTypeCaptions() {
@@ -227,20 +261,24 @@ void TFormMain::CondenseHashTypeCaptions() {
 
 void TFormMain::ConnectActions() {
     Ui::TFormMain& f = *ui;
-    connect(f.ActionAddFiles, &QAction::triggered, this, &TFormMain::ActionAddFilesExecute);
-    connect(f.ActionAddFolder, &QAction::triggered, this, &TFormMain::ActionAddFolderExecute);
-    connect(f.ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
-    connect(f.ActionViewLog, &QAction::triggered, this, &TFormMain::ActionViewLogExecute);
-    connect(f.ActionClearLog, &QAction::triggered, this, &TFormMain::ActionClearLogExecute);
-    connect(f.ActionToggleMessages, &QAction::triggered, this,
-            &TFormMain::ActionToggleMessagesExecute);
-    connect(f.ActionCopyMessages, &QAction::triggered, this, &TFormMain::ActionCopyMessagesExecute);
-    connect(f.ActionClearMessages, &QAction::triggered, this,
-            &TFormMain::ActionClearMessagesExecute);
-    connect(f.ActionSkip, &QAction::triggered, this, &TFormMain::ActionSkipExecute);
-    connect(f.ActionCancel, &QAction::triggered, this, &TFormMain::ActionCancelExecute);
-    connect(f.ActionSelectAll, &QAction::triggered, this, &TFormMain::ActionSelectAllExecute);
-    connect(f.ActionSelectNone, &QAction::triggered, this, &TFormMain::ActionSelectNoneExecute);
+    GuardedConnect(f.ActionAddFiles, &QAction::triggered, this, &TFormMain::ActionAddFilesExecute);
+    GuardedConnect(f.ActionAddFolder, &QAction::triggered, this,
+                   &TFormMain::ActionAddFolderExecute);
+    GuardedConnect(f.ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
+    GuardedConnect(f.ActionViewLog, &QAction::triggered, this, &TFormMain::ActionViewLogExecute);
+    GuardedConnect(f.ActionClearLog, &QAction::triggered, this, &TFormMain::ActionClearLogExecute);
+    GuardedConnect(f.ActionToggleMessages, &QAction::triggered, this,
+                   &TFormMain::ActionToggleMessagesExecute);
+    GuardedConnect(f.ActionCopyMessages, &QAction::triggered, this,
+                   &TFormMain::ActionCopyMessagesExecute);
+    GuardedConnect(f.ActionClearMessages, &QAction::triggered, this,
+                   &TFormMain::ActionClearMessagesExecute);
+    GuardedConnect(f.ActionSkip, &QAction::triggered, this, &TFormMain::ActionSkipExecute);
+    GuardedConnect(f.ActionCancel, &QAction::triggered, this, &TFormMain::ActionCancelExecute);
+    GuardedConnect(f.ActionSelectAll, &QAction::triggered, this,
+                   &TFormMain::ActionSelectAllExecute);
+    GuardedConnect(f.ActionSelectNone, &QAction::triggered, this,
+                   &TFormMain::ActionSelectNoneExecute);
 
     // The hash text, save-log, compare and about windows, the digest field buttons, the export,
     // the upper-case option, the comparison options and the Help entries are handled by the
@@ -267,7 +305,7 @@ void TFormMain::ConnectActions() {
 void TFormMain::FormCreate() {
     LockWindowSize();
     BuildHashRows();
-    LastSpeedTime = std::chrono::system_clock::now();
+    LastSpeedTime = Clock().Steady();
     LastSpeedBytes = 0;
     TimerSpeed->start();
     LoadWindowSettings();
@@ -302,13 +340,14 @@ void TFormMain::BuildHashRows() {
 
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const THashRow& row = HashRows[t];
-        connect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
+        GuardedConnect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
         connect(row.CheckBox, &QWidget::customContextMenuRequested, this,
                 [this, box = row.CheckBox](const QPoint& pos) {
                     PopupMenu_HashTypes->popup(box->mapToGlobal(pos));
                 });
-        connect(row.SelectButton, &QToolButton::clicked, this,
-                [this, button = row.SelectButton] { HandleHashSelectClick(button); });
+        GuardedConnect(
+            row.SelectButton, &QToolButton::clicked, this,
+            [button = row.SelectButton](TFormMain* form) { form->HandleHashSelectClick(button); });
         // The digest fields stretch with the window; the buttons keep to its right edge.
         Anchors->Anchor(row.Edit, akLeft | akTop | akRight);
         Anchors->Anchor(row.CopyButton, akTop | akRight);
@@ -342,28 +381,23 @@ void TFormMain::LoadWindowSettings() {
 
 void TFormMain::SaveWindowSettings() {
     Config.HashTypes = GetTickedHashTypes();
-    Config.TrySave(SettingsFile);
+    std::string failure;
+    // The window closes in any case; the user learns, once, that the choices were not kept.
+    if (!Config.TrySave(SettingsFile, &failure) && !SettingsSaveFailureShown) {
+        SettingsSaveFailureShown = true;
+        MessageDlg(this, mtWarning,
+                   ToDisplayText("The settings could not be saved to \"" + SettingsFile +
+                                 "\": " + failure + "."));
+    }
 }
 
 void TFormMain::StartWorker() {
-    Log = std::make_unique<THashFileList>();
-    auto* worker = new TDigestorThread();
-    worker->FreeOnTerminate = true;
-    worker->Priority = tpNormal;
-    worker->WindowHandle = Messages->Handle();
-    worker->FileQueue = FileQueue;
-    Worker = worker;
-    Worker->Start();
+    HashRun->Start(0);
 }
 
 void TFormMain::StopWorker() {
-    if (Worker != nullptr) {
-        Worker->DetachWindow();
-        Worker->Terminate();
-        // The thread frees itself once it notices; it holds the records and the queue it uses.
-        Worker = nullptr;
-    }
-    Log.reset();
+    HashRun->Stop();
+    ShownRecord.reset();
 }
 
 void TFormMain::FormShow() {
@@ -441,8 +475,7 @@ void TFormMain::TickAllHashTypes(bool ticked) {
 }
 
 void TFormMain::UpdateWorkerHashTypes() {
-    if (Worker != nullptr)
-        Worker->HashTypes = GetTickedHashTypes();
+    HashRun->SetHashTypes(GetTickedHashTypes());
 }
 
 void TFormMain::HandleHashTypeChange() {
@@ -545,12 +578,12 @@ void TFormMain::dropEvent(QDropEvent* event) {
     if (!HasDroppedFiles(event->mimeData()))
         return;
     event->acceptProposedAction();
-    FormDropFiles(DroppedFiles(event->mimeData()));
+    Guarded([&] { FormDropFiles(DroppedFiles(event->mimeData())); });
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->EditFile && event->type() == QEvent::KeyPress)
-        EditFileKeyPress(static_cast<QKeyEvent*>(event)->key());
+        Guarded([&] { EditFileKeyPress(static_cast<QKeyEvent*>(event)->key()); });
     // The path field edits as usual: no key is swallowed.
     return QMainWindow::eventFilter(watched, event);
 }
@@ -583,78 +616,53 @@ void TFormMain::ProcessCommandLine() {
 // ---------------------------------------------------------------------------------------------
 // Worker events and the file display
 
-bool TFormMain::IsInLog(const THashFilePtr& record) const {
-    if (!record || !Log)
-        return false;
-    const int index = record->LogItem;
-    return index >= 0 && index < Log->Count() && Log->Items(index) == record;
+void TFormMain::HandleError(const std::string& text) {
+    SetStatusText("Error");
+    AddMessage(mkError, "An error has occurred.");
+    AddMessageDetail(ToDisplayText(text));
 }
 
-void TFormMain::WMWorkerEvent(const TMessage& message) {
-    if (!Log)
-        return;
-    switch (static_cast<int>(message.WParam)) {
-    case weError: {
-        const auto text = message.LParam.Get<TStringObject>();
-        SetStatusText("Error");
-        AddMessage(mkError, "An error has occurred.");
-        AddMessageDetail(text ? ToDisplayText(text->Text) : QString());
-        break;
-    }
-    case weFileStarted: {
-        const auto record = message.LParam.Get<THashFile>();
-        if (!record)
-            break;
-        record->LogItem = Log->Add(record);
-        if (FormLog)
-            FormLog->AddFile(record);
+void TFormMain::HandleFileStarted(const THashFilePtr& record) {
+    // The run has added the record to the log; the log viewer takes it from the run.
+    ShownRecord = record;
+    UpdateCountsPanel();
+    ClearFileDisplay();
+    ShowFileName(record->FileName);
+    SetStatusText("Working...");
+}
+
+void TFormMain::HandlePropertiesRead(const THashFilePtr& record) {
+    if (record == ShownRecord)
+        ShowFileProperties(record->Properties);
+}
+
+void TFormMain::HandleFileHashed(const THashFilePtr& record) {
+    // The display shows the file the worker took last, also when "Clear Log" removed its record
+    // meanwhile: the user still sees its digests. Only the log's part is left out then.
+    const bool logged = HashRun->IsInLog(record);
+    if (logged)
         UpdateCountsPanel();
-        ClearFileDisplay();
-        ShowFileName(record->FileName);
-        SetStatusText("Working...");
-        break;
-    }
-    case weFileHashed: {
-        // A record the log no longer holds ("Clear Log" while it was hashed) changes nothing.
-        const auto record = message.LParam.Get<THashFile>();
-        if (!IsInLog(record))
-            break;
-        UpdateCountsPanel();
+    if (record == ShownRecord)
         ShowHashes(record->Hashes);
-        if (FormLog)
-            FormLog->UpdateFile(record);
+    if (logged)
         CompareWithPrevious(record);
-        break;
-    }
-    case weFileProperties: {
-        const auto record = message.LParam.Get<THashFile>();
-        if (IsInLog(record))
-            ShowFileProperties(record->Properties);
-        break;
-    }
-    case weProgress:
-        SetProgress(static_cast<int>(message.LParam.Number));
-        break;
-    case weFileCancelled: {
-        const auto text = message.LParam.Get<TStringObject>();
-        UpdateCountsPanel();
-        SetStatusText("Cancelled");
-        SetProgress(-1);
-        AddMessage(mkWarning, "File cancelled");
-        AddMessageDetail(text ? ToDisplayText(text->Text) : QString());
-        break;
-    }
-    case weWorking:
-        RepaintStatusBar();
-        SetStatusText("Working...");
-        break;
-    case weFinished:
-        RepaintStatusBar();
-        SetStatusText("Finished");
-        break;
-    default: // weStarted and unknown kinds
-        break;
-    }
+}
+
+void TFormMain::HandleProgress(int percent) {
+    SetProgress(percent);
+}
+
+void TFormMain::HandleFileCancelled(const std::string& path) {
+    UpdateCountsPanel();
+    SetStatusText("Cancelled");
+    SetProgress(-1);
+    AddMessage(mkWarning, "File cancelled");
+    AddMessageDetail(ToDisplayText(path));
+}
+
+void TFormMain::HandleWorkingChanged(bool working) {
+    RepaintStatusBar();
+    SetStatusText(working ? "Working..." : "Finished");
 }
 
 void TFormMain::CompareWithPrevious(const THashFilePtr&) {
@@ -662,35 +670,101 @@ void TFormMain::CompareWithPrevious(const THashFilePtr&) {
     // here; without it there is nothing to compare.
 }
 
-void TFormMain::ClearFileDisplay() {
-    ui->EditFile->clear();
-    ui->EditFileSize->clear();
-    ui->EditAttributes->clear();
-    ui->EditFileTimeCreated->clear();
-    ui->EditFileTimeModified->clear();
-    ClearHashFields();
-}
-
-void TFormMain::ClearHashFields() {
-    for (int t = FirstHashType; t <= LastHashType; ++t)
-        HashRows[t].Edit->clear();
-}
-
 namespace {
 
-// A field too narrow for its text shows the text's beginning, as a path or digest is read.
+// A field too narrow for its text shows the text's beginning, as a path or digest is read. A text
+// that is already shown is not set again: setting lays the text out anew.
 void ShowText(QLineEdit* edit, const QString& text) {
+    if (edit->text() == text)
+        return;
     edit->setText(text);
     edit->setCursorPosition(0);
 }
 
 } // namespace
 
+// Each display operation shows at once, or, during a slice of the run's events, notes what is to
+// be shown; ShowStaged shows the outcome of the slice when it ends.
+
+void TFormMain::BeginStaging() {
+    Staged = TStagedDisplay();
+    Staged.Active = true;
+}
+
+void TFormMain::ShowStaged() {
+    TStagedDisplay staged = std::move(Staged);
+    Staged = TStagedDisplay();
+    if (staged.NameSet)
+        ShowFileNameNow(staged.Name);
+    if (staged.Properties == TStagedDisplay::dpClear)
+        ClearFilePropertiesNow();
+    else if (staged.Properties == TStagedDisplay::dpShow)
+        ShowFilePropertiesNow(staged.ShownProperties);
+    if (staged.Hashes == TStagedDisplay::dpClear)
+        ClearHashFieldsNow();
+    else if (staged.Hashes == TStagedDisplay::dpShow)
+        ShowHashesNow(staged.ShownHashes);
+    if (staged.ProgressSet)
+        SetProgressNow(staged.Progress);
+    if (staged.CountsChanged)
+        UpdateCountsPanelNow();
+}
+
+void TFormMain::ClearFileDisplay() {
+    if (Staged.Active) {
+        Staged.NameSet = true;
+        Staged.Name.clear();
+        Staged.Properties = TStagedDisplay::dpClear;
+        Staged.Hashes = TStagedDisplay::dpClear;
+        return;
+    }
+    ui->EditFile->clear();
+    ClearFilePropertiesNow();
+    ClearHashFieldsNow();
+}
+
+void TFormMain::ClearFilePropertiesNow() {
+    ui->EditFileSize->clear();
+    ui->EditAttributes->clear();
+    ui->EditFileTimeCreated->clear();
+    ui->EditFileTimeModified->clear();
+}
+
+void TFormMain::ClearHashFields() {
+    if (Staged.Active)
+        Staged.Hashes = TStagedDisplay::dpClear;
+    else
+        ClearHashFieldsNow();
+}
+
+void TFormMain::ClearHashFieldsNow() {
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        HashRows[t].Edit->clear();
+}
+
 void TFormMain::ShowFileName(const std::string& path) {
+    if (Staged.Active) {
+        Staged.NameSet = true;
+        Staged.Name = path;
+    } else {
+        ShowFileNameNow(path);
+    }
+}
+
+void TFormMain::ShowFileNameNow(const std::string& path) {
     ShowText(ui->EditFile, ToDisplayText(path));
 }
 
 void TFormMain::ShowFileProperties(const TFileProperties& properties) {
+    if (Staged.Active) {
+        Staged.Properties = TStagedDisplay::dpShow;
+        Staged.ShownProperties = properties;
+    } else {
+        ShowFilePropertiesNow(properties);
+    }
+}
+
+void TFormMain::ShowFilePropertiesNow(const TFileProperties& properties) {
     ShowText(ui->EditFileSize, QString::fromStdString(SizeToText(properties.Size)));
     ShowText(ui->EditAttributes, QString::fromStdString(AttributesToText(properties.Attributes)));
     ShowText(ui->EditFileTimeCreated, QString::fromStdString(DateTimeToText(properties.Created)));
@@ -698,28 +772,36 @@ void TFormMain::ShowFileProperties(const TFileProperties& properties) {
 }
 
 void TFormMain::ShowHashes(const THashList& hashes) {
+    if (Staged.Active) {
+        Staged.Hashes = TStagedDisplay::dpShow;
+        Staged.ShownHashes = hashes;
+    } else {
+        ShowHashesNow(hashes);
+    }
+}
+
+void TFormMain::ShowHashesNow(const THashList& hashes) {
     for (int t = FirstHashType; t <= LastHashType; ++t)
         ShowText(HashRows[t].Edit,
                  QString::fromStdString(ApplyHashCase(hashes.GetHash(static_cast<THashType>(t)))));
 }
 
 void TFormMain::ActionSkipExecute() {
-    if (Worker != nullptr)
-        Worker->SkipFile();
+    HashRun->SkipFile();
 }
 
 void TFormMain::ActionCancelExecute() {
-    FileQueue->Clear();
-    if (Worker != nullptr)
-        Worker->SkipFile();
+    HashRun->Cancel();
 }
 
+// Skip and Cancel stay usable until the window has shown what the worker did: a user who sees
+// files still going by expects to be able to stop them.
 void TFormMain::ActionSkipUpdate() {
-    ui->ActionSkip->setEnabled(Worker != nullptr && Worker->Working);
+    ui->ActionSkip->setEnabled(IsShowingWork());
 }
 
 void TFormMain::ActionCancelUpdate() {
-    ui->ActionCancel->setEnabled(Worker != nullptr && Worker->Working);
+    ui->ActionCancel->setEnabled(IsShowingWork());
 }
 
 void TFormMain::ActionViewLogExecute() {
@@ -728,10 +810,8 @@ void TFormMain::ActionViewLogExecute() {
 }
 
 void TFormMain::ActionClearLogExecute() {
-    if (FormLog)
-        FormLog->ClearItems();
-    if (Log)
-        Log->Clear();
+    // The log viewer follows the run's LogCleared.
+    HashRun->ClearLog();
     UpdateCountsPanel();
     SetStatusText("Log cleared");
 }
@@ -747,7 +827,12 @@ void TFormMain::AddMessage(TMessageKind kind, const QString& text) {
     else if (kind == mkError)
         ++ErrorCount;
     const QString line =
-        "[" + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + "] " + text;
+        "[" +
+        QDateTime::fromMSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock().Now().time_since_epoch())
+                .count())
+            .toString(QStringLiteral("HH:mm:ss")) +
+        "] " + text;
     auto* item = new QListWidgetItem(line);
     item->setData(MessageKindRole, static_cast<int>(kind));
     ui->ListBox_Messages->addItem(item);
@@ -808,7 +893,7 @@ void TFormMain::ActionCopyMessagesExecute() {
     QString text;
     for (int i = 0; i < ui->ListBox_Messages->count(); ++i)
         text += ui->ListBox_Messages->item(i)->text() + "\r\n";
-    QGuiApplication::clipboard()->setText(text);
+    Clipboard().SetText(text);
 }
 
 void TFormMain::ActionClearMessagesExecute() {
@@ -824,6 +909,15 @@ void TFormMain::SetStatusText(const QString& text) {
 }
 
 void TFormMain::SetProgress(int percent) {
+    if (Staged.Active) {
+        Staged.ProgressSet = true;
+        Staged.Progress = percent;
+    } else {
+        SetProgressNow(percent);
+    }
+}
+
+void TFormMain::SetProgressNow(int percent) {
     if (percent < 0) {
         ui->ProgressBar->setValue(0);
         ui->StatusBar->SetPanelText(spPercent, {});
@@ -841,8 +935,15 @@ void TFormMain::SetSpeed(std::int64_t bytesPerSecond) {
 }
 
 void TFormMain::UpdateCountsPanel() {
-    const std::int64_t logged = Log ? Log->Count() : 0;
-    const auto waiting = static_cast<std::int64_t>(FileQueue->Count());
+    if (Staged.Active)
+        Staged.CountsChanged = true;
+    else
+        UpdateCountsPanelNow();
+}
+
+void TFormMain::UpdateCountsPanelNow() {
+    const std::int64_t logged = HashRun->LoggedCount();
+    const auto waiting = static_cast<std::int64_t>(HashRun->WaitingCount());
     QString text;
     if (logged != 0 || waiting != 0) {
         text = QString::fromStdString(FormatThousands(',', logged));
@@ -860,7 +961,7 @@ void TFormMain::RepaintStatusBar() {
 void TFormMain::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
     int image;
     if (panel == spWorker)
-        image = Worker != nullptr && Worker->Working ? 1 : 0;
+        image = HashRun->IsWorking() ? 1 : 0;
     else if (panel == spSeverity)
         image = MessageSeverity == 3 ? 14 : MessageSeverity == 2 ? 13 : 12;
     else
@@ -896,10 +997,10 @@ void TFormMain::StatusBarMouseMove(int x, int y) {
 }
 
 void TFormMain::TimerSpeedTimer() {
-    if (Worker == nullptr)
+    if (HashRun->Worker() == nullptr)
         return;
-    const auto now = std::chrono::system_clock::now();
-    const std::int64_t totalBytes = Worker->TotalBytes;
+    const auto now = Clock().Steady();
+    const std::int64_t totalBytes = HashRun->TotalBytes();
     const double elapsed = std::abs(std::chrono::duration<double>(now - LastSpeedTime).count());
     const double speed =
         elapsed > 0 ? static_cast<double>(totalBytes - LastSpeedBytes) / elapsed : 0.0;

@@ -20,10 +20,9 @@ class QPainter;
 class QTimer;
 class QToolButton;
 class TAnchorLayout;
-class TDigestorThread;
 class TFormLog;
+class THashRun;
 class TWindowMessages;
-struct TMessage;
 
 namespace Ui {
 class TFormMain;
@@ -49,8 +48,13 @@ enum TMessageKind : int {
 /// `text` with ASCII letters in upper case when Config.UpperCaseHash is set, else in lower case.
 std::string ApplyHashCase(const std::string& text);
 
-/// The main window: adds files and folders to the file queue, starts and steers the worker, shows
-/// the file the worker hashes, the status bar and the messages list, and keeps the log.
+/// The main window: adds files and folders to the file queue, steers the run (the log and the
+/// worker, owned by a THashRun) and shows what the run reports: the current file, the status bar
+/// and the messages list.
+///
+/// The run reports a burst of events in slices. Within a slice the file display, the progress
+/// and the counts are only noted; they reach the widgets once, when the slice ends, so that a
+/// folder of thousands of small files costs the window a few microseconds a file.
 class TFormMain : public QMainWindow {
     Q_OBJECT
 
@@ -63,7 +67,24 @@ public:
     /// The log viewer that shows the log; given once it exists, after this window.
     void SetFormLog(TFormLog* formLog);
     /// The command-line arguments, as the system passed them, processed after the first show.
-    std::vector<std::string> CommandLine;
+    void SetCommandLine(std::vector<std::string> arguments);
+
+    /// The run: the log, the worker and their events.
+    THashRun& Run() const { return *HashRun; }
+    /// The controls of one hash type's row.
+    const THashRow& HashRow(int type) const { return HashRows.at(static_cast<std::size_t>(type)); }
+    /// The actions other windows trigger.
+    QAction* SaveLogAction() const;
+    QAction* ClearLogAction() const;
+
+    /// True while the run has work that the window has not shown yet: the worker is busy or its
+    /// events wait to be delivered.
+    bool IsShowingWork() const;
+    bool AreMessagesVisible() const { return MessagesVisible; }
+    /// 0 none, 1 information, 2 warning, 3 error: the worst kind in the messages list.
+    int GetMessageSeverity() const { return MessageSeverity; }
+    /// Height of the area below the menu bar, tool bar and status bar included.
+    int ClientHeight() const;
 
     // Start-up and shut-down.
     void FormCreate();
@@ -96,9 +117,15 @@ public:
     void ProcessCommandLine();
     void FormDropFiles(const std::vector<std::string>& fileNames);
 
-    // Worker events and the file display.
-    void WMWorkerEvent(const TMessage& message);
+    // The run's events and the file display.
     void WMAfterShow();
+    void HandleError(const std::string& text);
+    void HandleFileStarted(const THashFilePtr& record);
+    void HandlePropertiesRead(const THashFilePtr& record);
+    void HandleFileHashed(const THashFilePtr& record);
+    void HandleProgress(int percent);
+    void HandleFileCancelled(const std::string& path);
+    void HandleWorkingChanged(bool working);
     void ClearFileDisplay();
     void ClearHashFields();
     void ShowFileName(const std::string& path);
@@ -141,23 +168,6 @@ public:
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
 
-    /// Height of the area below the menu bar, tool bar and status bar included.
-    int ClientHeight() const;
-
-    std::unique_ptr<THashFileList> Log;
-    /// Frees itself once terminated; null after StopWorker.
-    TDigestorThread* Worker = nullptr;
-    std::array<THashRow, HashTypeCount> HashRows{};
-
-    bool MessagesVisible = false;
-    int InfoCount = 0;
-    int WarningCount = 0;
-    int ErrorCount = 0;
-    int MessageSeverity = 0;
-
-    std::chrono::system_clock::time_point LastSpeedTime;
-    std::int64_t LastSpeedBytes = 0;
-
 signals:
     /// The close request was granted: the program ends.
     void Closed();
@@ -170,16 +180,58 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// What the file display, the progress and the counts are to show, noted during a slice of
+    /// the run's events and shown when it ends.
+    struct TStagedDisplay {
+        enum TPart { dpKeep, dpClear, dpShow };
+        bool Active = false;
+        bool NameSet = false;
+        std::string Name;
+        TPart Properties = dpKeep;
+        TFileProperties ShownProperties;
+        TPart Hashes = dpKeep;
+        THashList ShownHashes;
+        bool ProgressSet = false;
+        int Progress = -1;
+        bool CountsChanged = false;
+    };
+
     void SetupForm();
     void ConnectActions();
+    void ConnectRun();
     void CondenseHashTypeCaptions();
     void SetClientHeight(int height);
-    bool IsInLog(const THashFilePtr& record) const;
     void EditFileKeyPress(int key);
+    void BeginStaging();
+    void ShowStaged();
+    void ShowFileNameNow(const std::string& path);
+    void ShowFilePropertiesNow(const TFileProperties& properties);
+    void ShowHashesNow(const THashList& hashes);
+    void ClearFilePropertiesNow();
+    void ClearHashFieldsNow();
+    void SetProgressNow(int percent);
+    void UpdateCountsPanelNow();
 
     std::unique_ptr<Ui::TFormMain> ui;
     const std::string SettingsFile;
+    bool SettingsSaveFailureShown = false;
     std::unique_ptr<TWindowMessages> Messages;
+    std::unique_ptr<THashRun> HashRun;
+    std::array<THashRow, HashTypeCount> HashRows{};
+    std::vector<std::string> CommandLine;
+    /// The file the display shows: the one the worker started last.
+    THashFilePtr ShownRecord;
+    TStagedDisplay Staged;
+
+    bool MessagesVisible = false;
+    int InfoCount = 0;
+    int WarningCount = 0;
+    int ErrorCount = 0;
+    int MessageSeverity = 0;
+
+    std::chrono::steady_clock::time_point LastSpeedTime;
+    std::int64_t LastSpeedBytes = 0;
+
     TAnchorLayout* Anchors = nullptr;
     QMenu* PopupMenu_HashTypes = nullptr;
     QMenu* PopupMenu_Messages = nullptr;

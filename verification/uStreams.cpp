@@ -19,7 +19,8 @@ std::string ErrorText(int error) {
 }
 
 [[noreturn]] void RaiseWriteError(const std::string& fileName, int error) {
-    throw EWriteError("Cannot write to file \"" + fileName + "\". " + ErrorText(error));
+    throw EWriteError("Cannot write to file \"" + fileName + "\". " + ErrorText(error),
+                      ErrorText(error));
 }
 
 } // namespace
@@ -40,7 +41,8 @@ TFileCreateStream::TFileCreateStream(std::string fileName, TMode mode) : Name(st
     const int flags = mode == fmCreate ? O_TRUNC : O_EXCL;
     Handle = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (Handle < 0) {
-        throw EFOpenError("Cannot create file \"" + Name + "\". " + ErrorText(errno));
+        const std::string reason = ErrorText(errno);
+        throw EFOpenError("Cannot create file \"" + Name + "\". " + reason, reason);
     }
 }
 
@@ -144,7 +146,8 @@ void ReplaceFileContent(const std::string& fileName, std::string_view content) {
         RaiseWriteError(temporary, errno);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        throw EWriteError("Cannot replace file \"" + target + "\". " + ErrorText(errno));
+        const std::string reason = ErrorText(errno);
+        throw EWriteError("Cannot replace file \"" + target + "\". " + reason, reason);
     }
     guard.Armed = false;
     // Makes the rename itself durable; the content is safe already, so a failure here is moot.

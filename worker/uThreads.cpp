@@ -11,13 +11,21 @@
 // File queue
 
 void TFileQueue::Add(std::string path) {
-    std::lock_guard lock(Lock);
-    Queue.Push(std::move(path));
+    {
+        std::lock_guard lock(Lock);
+        Queue.Push(std::move(path));
+    }
+    PathAdded.notify_all();
 }
 
 bool TFileQueue::Pop(std::string& path) {
     std::lock_guard lock(Lock);
     return Queue.Pop(path);
+}
+
+bool TFileQueue::WaitForPath(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(Lock);
+    return PathAdded.wait_for(lock, timeout, [this] { return Queue.Count() > 0; });
 }
 
 void TFileQueue::Clear() {
@@ -37,8 +45,8 @@ const std::shared_ptr<TFileQueue> FileQueue = std::make_shared<TFileQueue>();
 
 namespace {
 
-// How long the idle worker sleeps between two looks at the queue: paths are noticed soon enough
-// for a person, and an idle program wakes up only five times a second.
+// How long the idle worker waits for a path before it looks at its termination request again: an
+// idle program wakes up only five times a second, and a path added wakes it at once.
 constexpr std::chrono::milliseconds IdleSleep{200};
 
 // The kernel copies file data fastest into a page-aligned buffer; an ordinary allocation of this
@@ -89,7 +97,7 @@ void TDigestorThread::Execute() {
     Pipeline = std::make_unique<TPipeline>(
         BufferSize, LaneCount > 0 ? LaneCount : TDigestorLanes::DefaultCount());
     while (!Terminated) {
-        std::this_thread::sleep_for(IdleSleep);
+        FileQueue->WaitForPath(IdleSleep);
         std::string path;
         while (!Terminated && FileQueue->Pop(path)) {
             if (SetWorking(true, path)) {

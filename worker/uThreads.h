@@ -7,6 +7,8 @@
 #include "uFunctions.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -50,6 +52,8 @@ public:
     void Add(std::string path);
     /// Takes the oldest path; false (and `path` empty) when none waits.
     bool Pop(std::string& path);
+    /// Waits until a path waits or `timeout` has passed; true when one waits.
+    bool WaitForPath(std::chrono::milliseconds timeout);
     void Clear();
     std::size_t Count();
 
@@ -57,6 +61,9 @@ private:
     // Held for one queue operation at a time and never while calling out, so no lock order
     // arises. Declared before Queue, so that the queue goes first.
     std::mutex Lock;
+    // Signalled when a path arrives, so that an idle worker starts at once instead of at its
+    // next look.
+    std::condition_variable PathAdded;
     TStringQueue Queue;
 };
 

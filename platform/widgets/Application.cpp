@@ -2,18 +2,35 @@
 
 #include "Exception.h"
 #include "MessageBox.h"
+#include "Termination.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <QWidget>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    SetErrorHandler(&TApplication::ShowException);
+}
+
+TApplication::~TApplication() {
+    SetErrorHandler(nullptr);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowException(error);
+        // The last resort: handlers run through Guarded, so nothing should arrive here.
+        HandleError(error);
     }
     return false;
 }
 
 void TApplication::ShowException(const std::exception& error) {
     MessageDlg(activeWindow(), mtError, QString::fromUtf8(error.what()));
+}
+
+void CloseOnTermination(QWidget* window) {
+    auto* notifier = new TTerminationNotifier(window);
+    QObject::connect(notifier, &TTerminationNotifier::Requested, window, &QWidget::close);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window,
+                     [window] { window->close(); });
 }

@@ -9,10 +9,19 @@
 class TApplication : public QApplication {
     Q_OBJECT
 public:
+    /// Makes ShowException the general error handler (Exception.h) while it lives.
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 
     /// Shows `error` to the user; the general error handler of the program.
     static void ShowException(const std::exception& error);
 };
+
+class QWidget;
+
+/// Closes `window`, through its normal close path, when the desktop session ends (logout) or the
+/// system asks the program to end (SIGTERM, SIGHUP, SIGINT). The watch lives as long as the
+/// window; one window at a time may have it.
+void CloseOnTermination(QWidget* window);

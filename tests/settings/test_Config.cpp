@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -291,4 +294,98 @@ TEST(Config, ProgramFolderHoldsTheExecutable) {
     EXPECT_TRUE(std::filesystem::exists(folder + "settings_tests"));
     EXPECT_EQ(SettingsFilePath(), folder + "Settings.ini");
     EXPECT_EQ(&ProgramFolder(), &folder);
+}
+
+TEST(Config, SettingsPlaceFollowsTheProgramFolder) {
+    struct TRow {
+        const char* Case;
+        bool Writable;
+        bool SettingsBeside;
+        bool Installed;
+        std::string ConfigHome;
+        std::string Expected;
+    };
+    const std::string beside = "/opt/digestor/Settings.ini";
+    const std::string inHome = "/home/u/.config/digestor/Settings.ini";
+    const TRow rows[] = {
+        {"writable program folder", true, false, false, "", beside},
+        {"read-only program folder", false, false, false, "", inHome},
+        {"settings beside a read-only program", false, true, false, "/xdg", beside},
+        {"settings beside an installed program", true, true, true, "", beside},
+        {"writable installed folder (root)", true, false, true, "", inHome},
+        {"XDG_CONFIG_HOME set", false, false, true, "/xdg", "/xdg/digestor/Settings.ini"},
+        {"XDG_CONFIG_HOME relative is ignored", false, false, false, "rel", inHome},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Case);
+        TSettingsPlace place;
+        place.ProgramFolder = "/opt/digestor/";
+        place.ProgramFolderWritable = row.Writable;
+        place.SettingsBesideProgram = row.SettingsBeside;
+        place.InstalledLayout = row.Installed;
+        place.ConfigHome = row.ConfigHome;
+        place.Home = "/home/u";
+        EXPECT_EQ(ChooseSettingsFilePath(place), row.Expected);
+    }
+}
+
+TEST(Config, SettingsPlaceAndDocumentsFollowTheInstalledLayout) {
+    TTempFolder root;
+    const std::string bin = root / "bin/";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(root / "share/doc/digestor");
+    std::ofstream(root / "share/doc/digestor/History.txt") << "x";
+
+    TSettingsPlace place = SettingsPlaceOf(bin);
+    EXPECT_TRUE(place.ProgramFolderWritable);
+    EXPECT_TRUE(place.InstalledLayout);
+    EXPECT_FALSE(place.SettingsBesideProgram);
+    EXPECT_EQ(DocumentFilePath("History.txt", bin), bin + "../share/doc/digestor/History.txt");
+    EXPECT_EQ(DocumentFilePath("Copyrights.txt", bin), bin + "Copyrights.txt");
+
+    // A portable copy carries its documents beside the executable.
+    std::ofstream(bin + "History.txt") << "x";
+    std::ofstream(bin + "Settings.ini") << "";
+    place = SettingsPlaceOf(bin);
+    EXPECT_FALSE(place.InstalledLayout);
+    EXPECT_TRUE(place.SettingsBesideProgram);
+    EXPECT_EQ(DocumentFilePath("History.txt", bin), bin + "History.txt");
+}
+
+TEST(Config, SaveMakesTheSettingsFolder) {
+    TTempFolder folder;
+    const std::string path = folder / "config/digestor/Settings.ini";
+    Defaults().Save(path);
+    EXPECT_EQ(ReadBytes(path), DefaultLayout);
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "config/digestor").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // The reason of a failed save is the system's.
+    std::string failure;
+    const std::string file = folder.Write("plain-file", "x");
+    EXPECT_FALSE(Defaults().TrySave(file + "/digestor/Settings.ini", &failure));
+    EXPECT_EQ(failure, std::strerror(ENOTDIR));
+}
+
+TEST(Config, UnreadableFileSaysWhyAndThatDefaultsServe) {
+    TTempFolder folder;
+    const std::string path = folder.Write("Settings.ini", "[General]\r\nUpperCaseHash=1\r\n");
+    // Another program writing the file holds a write lock, which refuses our shared read.
+    const int writer = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &lock), 0);
+    TConfig config = Defaults();
+    try {
+        config.Load(path);
+        ADD_FAILURE() << "no error";
+    } catch (const EConfigError& error) {
+        EXPECT_EQ(error.Message, "The settings file \"" + path +
+                                     "\" cannot be read: another program holds it open for "
+                                     "writing. The default settings are used.");
+    }
+    ::close(writer);
+    ExpectSame(config, Defaults());
 }

@@ -108,7 +108,9 @@ TEST_F(FormLogTest, ColumnsComeWithTheWindowHashColumnsHidden) {
     // A file with every digest brings every column, each 80 wide.
     std::map<THashType, std::string> digests;
     for (int type = FirstHashType; type <= LastHashType; ++type)
-        digests[static_cast<THashType>(type)] = "x";
+        // Constructed in place: assigning the literal makes GCC 12 at -O3 warn falsely
+        // (-Wrestrict).
+        digests.try_emplace(static_cast<THashType>(type), "x");
     AddHashed(MakeHashed("/all", 1, digests));
     for (int column = 0; column < 13; ++column) {
         EXPECT_FALSE(View->isColumnHidden(column)) << column;

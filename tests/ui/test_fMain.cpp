@@ -2,6 +2,7 @@
 // in every way, the messages list and the status bar.
 #include "test_fMainFixture.h"
 
+#include "Application.h"
 #include "DropFiles.h"
 #include "MessageBox.h"
 
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -22,8 +25,8 @@ namespace {
 TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
     CreateWindows();
     for (int t = FirstHashType; t <= LastHashType; ++t)
-        EXPECT_TRUE(Form->HashRows[t].CheckBox->isChecked()) << t;
-    EXPECT_EQ(Form->Worker->HashTypes.load(), AllHashTypes());
+        EXPECT_TRUE(Form->HashRow(t).CheckBox->isChecked()) << t;
+    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), AllHashTypes());
     EXPECT_FALSE(Action("ActionUpperCaseHash")->isChecked());
 
     EXPECT_EQ(Form->ClientHeight(), 495);
@@ -33,7 +36,7 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
     for (int panel = 2; panel <= 5; ++panel)
         EXPECT_EQ(Panel(panel), "") << panel;
     EXPECT_EQ(Control<QProgressBar>("ProgressBar")->value(), 0);
-    EXPECT_EQ(Form->MessageSeverity, 0);
+    EXPECT_EQ(Form->GetMessageSeverity(), 0);
     EXPECT_EQ(Form->windowTitle(), "Digestor");
 
     // Skip and Cancel follow the idle worker.
@@ -49,7 +52,7 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
 TEST_F(MainWindowTest, HashTypeCaptionsStayClearOfTheDigestFields) {
     CreateWindows();
     for (int t = FirstHashType; t <= LastHashType; ++t) {
-        const THashRow& row = Form->HashRows[t];
+        const THashRow& row = Form->HashRow(t);
         EXPECT_EQ(QFontInfo(row.CheckBox->font()).pixelSize(), 15) << t;
         EXPECT_EQ(row.CheckBox->x(), 24) << t;
         EXPECT_EQ(row.Edit->x(), 104) << t;
@@ -64,18 +67,18 @@ TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
     CreateWindows();
     THashTypes ticked = 0;
     for (int t = FirstHashType; t <= LastHashType; ++t)
-        if (Form->HashRows[t].CheckBox->isChecked())
+        if (Form->HashRow(t).CheckBox->isChecked())
             ticked |= HashTypeBit(static_cast<THashType>(t));
     EXPECT_EQ(ticked, HashTypeBit(htMD5) | HashTypeBit(htSHA1));
-    EXPECT_EQ(Form->Worker->HashTypes.load(), ticked);
+    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), ticked);
     EXPECT_TRUE(Action("ActionUpperCaseHash")->isChecked());
 
     // The select button of a row leaves only its own type ticked; the worker follows.
-    Form->HashRows[htSHA256].SelectButton->click();
+    Form->HashRow(htSHA256).SelectButton->click();
     EXPECT_EQ(Form->GetTickedHashTypes(), HashTypeBit(htSHA256));
-    EXPECT_EQ(Form->Worker->HashTypes.load(), HashTypeBit(htSHA256));
+    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), HashTypeBit(htSHA256));
 
-    QSignalSpy closed(Form.get(), &TFormMain::Closed);
+    QSignalSpy closed(Form, &TFormMain::Closed);
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(closed.count(), 1);
     std::ifstream in(SettingsFile, std::ios::binary);
@@ -98,21 +101,51 @@ TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
     close(fd);
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].Type, mtError);
+    // It says why, and what happens instead.
+    EXPECT_TRUE(boxes.Shown[0].Text.contains("another program holds it open for writing"))
+        << boxes.Shown[0].Text.toStdString();
+    EXPECT_TRUE(boxes.Shown[0].Text.endsWith("The default settings are used."));
     EXPECT_EQ(Form->GetTickedHashTypes(), AllHashTypes());
-    ASSERT_NE(Form->Worker, nullptr);
+    ASSERT_NE(Form->Run().Worker(), nullptr);
     Form->AddPaths({MakeFile("f")});
     EXPECT_TRUE(WaitForStatus("Finished"));
+}
+
+TEST_F(MainWindowTest, FailedSaveIsReportedOnceWithItsReason) {
+    // A plain file where the settings folder should be: no user, root included, can save there.
+    MakeFile("plain-file");
+    SettingsFile = Folder + "/plain-file/digestor/Settings.ini";
+    TRecordedMessageBoxes boxes;
+    CreateWindows();
+    for (int closing = 0; closing < 2; ++closing) {
+        EXPECT_TRUE(Form->close());
+        Form->show();
+    }
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Type, mtWarning);
+    EXPECT_EQ(boxes.Shown[0].Text.toStdString(),
+              "The settings could not be saved to \"" + SettingsFile + "\": Not a directory.");
+}
+
+TEST_F(MainWindowTest, TerminationClosesTheWindowAndSavesTheSettings) {
+    CreateWindows();
+    CloseOnTermination(Form.get());
+    QSignalSpy closed(Form.get(), &TFormMain::Closed);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(WaitFor([&] { return closed.count() == 1; }));
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(SettingsFile));
 }
 
 TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
     CreateWindows();
     Action("ActionSelectNone")->trigger();
     EXPECT_EQ(Form->GetTickedHashTypes(), 0u);
-    EXPECT_EQ(Form->Worker->HashTypes.load(), 0u);
-    Form->HashRows[htMD4].CheckBox->setChecked(true);
-    EXPECT_EQ(Form->Worker->HashTypes.load(), HashTypeBit(htMD4));
+    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), 0u);
+    Form->HashRow(htMD4).CheckBox->setChecked(true);
+    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), HashTypeBit(htMD4));
     Action("ActionSelectAll")->trigger();
-    EXPECT_EQ(Form->Worker->HashTypes.load(), AllHashTypes());
+    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), AllHashTypes());
 
     // The actions carry their captions, hints, shortcuts and categories.
     struct TActionRow {
@@ -180,15 +213,13 @@ TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
     EXPECT_EQ(logged[4], Folder + "/a/s/t/z");
     EXPECT_EQ(logged[5], odd);
     EXPECT_EQ(logged[6], Folder + "/first"); // the same file twice: two records
-    for (int i = 0; i < Form->Log->Count(); ++i)
-        EXPECT_TRUE(Form->Log->Items(i)->Hashes.HasHash(htMD5)) << logged[i];
+    for (int i = 0; i < Form->Run().Log()->Count(); ++i)
+        EXPECT_TRUE(Form->Run().Log()->Items(i)->Hashes.HasHash(htMD5)) << logged[i];
     EXPECT_EQ(Panel(2), "7");
 
     const QStringList lines = MessageLines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(
-        QRegularExpression(R"(^\[\d\d:\d\d:\d\d\] File not found$)").match(lines[0]).hasMatch())
-        << lines[0].toStdString();
+    EXPECT_EQ(lines[0], "[14:05:09] File not found");
     EXPECT_EQ(lines[1], QString::fromStdString(missing));
     EXPECT_EQ(FormLog->RowCount(), 7);
 }
@@ -196,8 +227,11 @@ TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
 TEST_F(MainWindowTest, CountsPanelShowsWaitingFilesRightAfterADrop) {
     const std::string big = MakeBigFile();
     QByteArray uris;
-    for (int i = 0; i < 25; ++i)
-        uris += FileUri(MakeFile("f" + std::to_string(i))) + "\r\n";
+    for (int i = 0; i < 25; ++i) {
+        std::string name = "f"; // appended, not "f" + ...: GCC 12 -O3 warns falsely (-Wrestrict)
+        name += std::to_string(i);
+        uris += FileUri(MakeFile(name)) + "\r\n";
+    }
     CreateWindows();
     Drop(FileUri(big));
     ASSERT_TRUE(WaitUntilHashing(big));
@@ -256,7 +290,7 @@ TEST_F(MainWindowTest, EnterInThePathField) {
     for (const TCase& c : cases) {
         const int dialogs = static_cast<int>(Dialogs->Titles.size());
         const int messages = MessagesList()->count();
-        const int logged = Form->Log->Count();
+        const int logged = Form->Run().Log()->Count();
         edit->setText(c.Text);
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(Dialogs->Titles.size() - dialogs, c.OpensDialog ? 1 : 0) << c.Text.toStdString();
@@ -264,10 +298,10 @@ TEST_F(MainWindowTest, EnterInThePathField) {
         // A queued path reaches the log once the worker takes it; the worker may hold it in
         // between, in neither the queue nor the log, so the test waits for the log.
         if (c.Queues) {
-            EXPECT_TRUE(WaitFor([&] { return Form->Log->Count() == logged + 1; }));
+            EXPECT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == logged + 1; }));
         } else {
             EXPECT_EQ(FileQueue->Count(), 0u) << c.Text.toStdString();
-            EXPECT_EQ(Form->Log->Count(), logged) << c.Text.toStdString();
+            EXPECT_EQ(Form->Run().Log()->Count(), logged) << c.Text.toStdString();
         }
         if (!c.OpensDialog && !c.Queues) {
             ASSERT_EQ(MessagesList()->count(), messages + 2);
@@ -283,14 +317,14 @@ TEST_F(MainWindowTest, EnterInThePathField) {
     // event loop next goes idle, as it does before any key of the user's can arrive.
     ASSERT_TRUE(WaitFor([&] { return !Action("ActionSkip")->isEnabled(); }));
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_FALSE(Form->Worker->SkipRequested);
+    EXPECT_FALSE(Form->Run().Worker()->SkipRequested);
 }
 
 TEST_F(MainWindowTest, CommandLineIsProcessedAfterTheFirstShow) {
     const std::string file = MakeFile("arg \xFF bytes");
     const std::string missing = Folder + "/nothing";
     CreateWindows(false);
-    Form->CommandLine = {file, missing};
+    Form->SetCommandLine({file, missing});
     EXPECT_EQ(FileQueue->Count(), 0u);
     Form->show();
     ASSERT_TRUE(WaitForStatus("Finished"));
@@ -328,11 +362,11 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     Form->AddMessageDetail("/some/path");
     EXPECT_TRUE(MessagesList()->isVisible());
     EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 587; }));
-    EXPECT_EQ(Form->MessageSeverity, 2);
+    EXPECT_EQ(Form->GetMessageSeverity(), 2);
     Form->AddMessage(mkError, "An error has occurred.");
-    EXPECT_EQ(Form->MessageSeverity, 3);
+    EXPECT_EQ(Form->GetMessageSeverity(), 3);
     Form->AddMessage(mkWarning, "File cancelled");
-    EXPECT_EQ(Form->MessageSeverity, 3);
+    EXPECT_EQ(Form->GetMessageSeverity(), 3);
 
     // Headlines on their kind's colour, detail lines on the list's own background; the text is
     // at the left, so the right end of each row shows the background.
@@ -350,14 +384,14 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     // Copy: every line with CR LF, time stamps included.
     Action("ActionCopyMessages")->trigger();
     const QStringList lines = MessageLines();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join("\r\n") + "\r\n");
+    EXPECT_EQ(Copied->Text(), lines.join("\r\n") + "\r\n");
 
     // Hiding keeps lines and severity; a new line shows the list again.
     Action("ActionToggleMessages")->trigger();
     EXPECT_FALSE(MessagesList()->isVisible());
     EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 495; }));
     EXPECT_EQ(MessagesList()->count(), 4);
-    EXPECT_EQ(Form->MessageSeverity, 3);
+    EXPECT_EQ(Form->GetMessageSeverity(), 3);
     Form->AddMessageDetail("more");
     EXPECT_TRUE(MessagesList()->isVisible());
 
@@ -365,12 +399,12 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     EXPECT_EQ(MessagesList()->count(), 0);
     EXPECT_FALSE(MessagesList()->isVisible());
     EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 495; }));
-    EXPECT_EQ(Form->MessageSeverity, 0);
+    EXPECT_EQ(Form->GetMessageSeverity(), 0);
     EXPECT_EQ(Panel(5), "Messages cleared");
     Action("ActionCopyMessages")->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+    EXPECT_EQ(Copied->Text(), "");
     Form->AddMessage(mkWarning, "again");
-    EXPECT_EQ(Form->MessageSeverity, 2);
+    EXPECT_EQ(Form->GetMessageSeverity(), 2);
 }
 
 TEST_F(MainWindowTest, ToggleOnAnEmptyListAndWideningTheWindow) {
@@ -379,7 +413,7 @@ TEST_F(MainWindowTest, ToggleOnAnEmptyListAndWideningTheWindow) {
     Action("ActionToggleMessages")->trigger();
     EXPECT_TRUE(MessagesList()->isVisible());
     EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 587; }));
-    EXPECT_EQ(Form->MessageSeverity, 0);
+    EXPECT_EQ(Form->GetMessageSeverity(), 0);
 
     // Wider: the stretching controls follow, the row buttons keep to the right edge.
     Form->resize(width + 100, Form->height());
@@ -387,8 +421,8 @@ TEST_F(MainWindowTest, ToggleOnAnEmptyListAndWideningTheWindow) {
     EXPECT_TRUE(WaitFor([&] { return MessagesList()->width() == 417 + 100; }));
     EXPECT_EQ(Control<QProgressBar>("ProgressBar")->width(), 417 + 100);
     EXPECT_EQ(Digest(htMD5), "");
-    EXPECT_EQ(Form->HashRows[htMD5].Edit->width(), 280 + 100);
-    EXPECT_EQ(Form->HashRows[htMD5].CopyButton->x(), 386 + 100);
+    EXPECT_EQ(Form->HashRow(htMD5).Edit->width(), 280 + 100);
+    EXPECT_EQ(Form->HashRow(htMD5).CopyButton->x(), 386 + 100);
     EXPECT_EQ(MessagesList()->y(), 472);
 
     Action("ActionToggleMessages")->trigger();
@@ -422,13 +456,13 @@ TEST_F(MainWindowTest, StatusBarPanelsClicksAndCursor) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, y));
     };
     click(45); // severity panel: toggles the messages list
-    EXPECT_TRUE(Form->MessagesVisible);
+    EXPECT_TRUE(Form->AreMessagesVisible());
     click(45);
-    EXPECT_FALSE(Form->MessagesVisible);
+    EXPECT_FALSE(Form->AreMessagesVisible());
     for (int x : {150, 250, 300}) { // speed, percent, status: nothing
         click(x);
         EXPECT_FALSE(FormLog->isVisible()) << x;
-        EXPECT_FALSE(Form->MessagesVisible) << x;
+        EXPECT_FALSE(Form->AreMessagesVisible()) << x;
     }
     click(10); // activity panel: the log viewer
     EXPECT_TRUE(FormLog->isVisible());
@@ -446,6 +480,25 @@ TEST_F(MainWindowTest, StatusBarPanelsClicksAndCursor) {
         EXPECT_EQ(cursorAt(x), Qt::PointingHandCursor) << x;
     for (int x : {130, 229, 250, 329, 340, bar->width() - 1})
         EXPECT_EQ(cursorAt(x), Qt::ArrowCursor) << x;
+}
+
+// An error inside an action ends that action only: the user sees it once, in an error box, and
+// the window goes on working.
+TEST_F(MainWindowTest, AFailingActionShowsOneErrorBoxAndTheWindowWorksOn) {
+    CreateWindows();
+    TRecordedMessageBoxes boxes;
+    Dialogs->Fail = true;
+    Action("ActionAddFiles")->trigger();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Type, mtError);
+    EXPECT_EQ(boxes.Shown[0].Text, "The dialog failed");
+
+    Dialogs->Fail = false;
+    Dialogs->Confirm = true;
+    Dialogs->NextFiles = {MakeFile("after")};
+    Action("ActionAddFiles")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return FormLog->RowCount() == 1 && Digest(htMD5) != ""; }));
+    EXPECT_EQ(boxes.Shown.size(), 1u);
 }
 
 } // namespace

@@ -5,12 +5,18 @@
 // the event loop (never by sleeping).
 
 #include "ActionUpdates.h"
+#include "Clipboard.h"
+#include "Clock.h"
+#include "Exception.h"
 #include "FileDialogs.h"
+#include "MessageBox.h"
 #include "StatusBar.h"
 #include "Thread.h"
 #include "fLog.h"
 #include "fMain.h"
+#include "uHashRun.h"
 #include "uThreads.h"
+#include "uWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +34,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -41,6 +48,8 @@ public:
                    std::vector<std::string>& paths) override {
         Titles.push_back(title);
         Filters = filters;
+        if (Fail)
+            throw Exception("The dialog failed");
         paths = NextFiles;
         return Confirm;
     }
@@ -52,8 +61,33 @@ public:
 
     std::vector<std::string> NextFiles;
     bool Confirm = false;
+    /// The next file dialog throws, as a failing action would.
+    bool Fail = false;
     QStringList Titles;
     QStringList Filters;
+};
+
+/// A wall clock that stands at 14:05:09 local time on 2013-07-21, and a steady clock that moves
+/// only when a test advances it.
+class TFixedClock : public TClock {
+public:
+    std::chrono::steady_clock::time_point Steady() const override { return SteadyNow; }
+    void Advance(std::chrono::milliseconds step) { SteadyNow += step; }
+
+    std::chrono::system_clock::time_point Now() const override {
+        std::tm fields{};
+        fields.tm_year = 2013 - 1900;
+        fields.tm_mon = 6;
+        fields.tm_mday = 21;
+        fields.tm_hour = 14;
+        fields.tm_min = 5;
+        fields.tm_sec = 9;
+        fields.tm_isdst = -1;
+        return std::chrono::system_clock::from_time_t(std::mktime(&fields));
+    }
+
+private:
+    std::chrono::steady_clock::time_point SteadyNow{std::chrono::hours(1)};
 };
 
 /// Runs the event loop until `done` holds or `timeoutMs` passes; the loop blocks between events,
@@ -81,26 +115,32 @@ protected:
         auto dialogs = std::make_unique<TRecordedFileDialogs>();
         Dialogs = dialogs.get();
         SetFileDialogs(std::move(dialogs));
+        auto clipboard = std::make_unique<TRecordedClipboard>();
+        Copied = clipboard.get();
+        SetClipboard(std::move(clipboard));
+        auto clock = std::make_unique<TFixedClock>();
+        FixedClock = clock.get();
+        SetClock(std::move(clock));
     }
 
     void TearDown() override {
-        FormLog.reset();
-        Form.reset();
+        Windows.reset();
         SetFileDialogs(nullptr);
+        SetClipboard(nullptr);
+        SetClock(nullptr);
         FileQueue->Clear();
         // The workers of this test end before the next test or the program's end.
         EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
     }
 
-    /// Creates both windows as the program does; `show` shows the main window.
+    /// Creates the windows as the program does; `show` shows the main window.
     void CreateWindows(bool show = true) {
-        Form = std::make_unique<TFormMain>(SettingsFile);
-        FormLog = std::make_unique<TFormLog>();
-        Form->SetFormLog(FormLog.get());
-        FormLog->SetLogActions(Action("ActionSaveLog"), Action("ActionClearLog"));
+        Windows = std::make_unique<TWindows>(SettingsFile);
+        Form = &Windows->Main();
+        FormLog = &Windows->Log();
         if (show) {
             Form->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
         }
     }
 
@@ -141,7 +181,7 @@ protected:
             lines << MessagesList()->item(i)->text();
         return lines;
     }
-    QString Digest(THashType type) const { return Form->HashRows[type].Edit->text(); }
+    QString Digest(THashType type) const { return Form->HashRow(type).Edit->text(); }
 
     /// Drops a "text/uri-list" of `uris` on the main window.
     void Drop(const QByteArray& uriList) {
@@ -149,10 +189,10 @@ protected:
         mime.setData("text/uri-list", uriList);
         const QPoint pos = Form->rect().center();
         QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Form.get(), &enter);
+        QCoreApplication::sendEvent(Form, &enter);
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Form.get(), &drop);
+        QCoreApplication::sendEvent(Form, &drop);
     }
     static QByteArray FileUri(const std::string& path) {
         return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
@@ -178,7 +218,7 @@ protected:
     /// Waits until the worker has finished every queued file.
     bool WaitUntilIdle() {
         return WaitFor([&] {
-            return Panel(5) != "Working..." && Form->Worker && !Form->Worker->Working &&
+            return Panel(5) != "Working..." && Form->Run().Worker() && !Form->IsShowingWork() &&
                    FileQueue->Count() == 0;
         });
     }
@@ -188,9 +228,9 @@ protected:
     /// does only after announcing the file.
     bool WaitUntilHashing(const std::string& path) {
         return WaitFor([&] {
-            return Form->Log && Form->Log->Count() > 0 &&
-                   Form->Log->Items(Form->Log->Count() - 1)->FileName == path &&
-                   Panel(5) == "Working..." && Form->Worker->Working &&
+            return Form->Run().Log() && Form->Run().Log()->Count() > 0 &&
+                   Form->Run().Log()->Items(Form->Run().Log()->Count() - 1)->FileName == path &&
+                   Panel(5) == "Working..." && Form->Run().Worker()->Working &&
                    Control<QProgressBar>("ProgressBar")->value() > 0 &&
                    Control<QProgressBar>("ProgressBar")->value() < 100 &&
                    Form->findChild<QAction*>("ActionCancel")->isEnabled();
@@ -198,8 +238,8 @@ protected:
     }
     std::vector<std::string> LoggedFiles() const {
         std::vector<std::string> files;
-        for (int i = 0; i < Form->Log->Count(); ++i)
-            files.push_back(Form->Log->Items(i)->FileName);
+        for (int i = 0; i < Form->Run().Log()->Count(); ++i)
+            files.push_back(Form->Run().Log()->Items(i)->FileName);
         return files;
     }
 
@@ -207,6 +247,9 @@ protected:
     std::string Folder;
     std::string SettingsFile;
     TRecordedFileDialogs* Dialogs = nullptr;
-    std::unique_ptr<TFormMain> Form;
-    std::unique_ptr<TFormLog> FormLog;
+    TRecordedClipboard* Copied = nullptr;
+    TFixedClock* FixedClock = nullptr;
+    std::unique_ptr<TWindows> Windows;
+    TFormMain* Form = nullptr;   // of Windows
+    TFormLog* FormLog = nullptr; // of Windows
 };

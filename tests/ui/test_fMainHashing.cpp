@@ -2,6 +2,8 @@
 // of the hash types and "Clear Log" while a file is hashed, and closing during hashing.
 #include "test_fMainFixture.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -29,8 +31,9 @@ TEST_F(MainWindowTest, OneFileHashedEndToEnd) {
         const std::string path = MakeFile(c.Name, c.Content);
         Form->AddPaths({path});
         ++logged;
-        ASSERT_TRUE(WaitFor([&] { return Form->Log->Count() == logged && Panel(5) == "Finished"; }))
-            << c.Name;
+        ASSERT_TRUE(WaitFor([&] {
+            return Form->Run().Log()->Count() == logged && Panel(5) == "Finished";
+        })) << c.Name;
 
         EXPECT_EQ(Control("EditFile")->text(), QString::fromStdString(path));
         EXPECT_EQ(Control("EditFileSize")->text(),
@@ -77,7 +80,8 @@ TEST_F(MainWindowTest, SettingsChooseTypesAndUpperCase) {
         }
     }
     // The record keeps the digests as the digestors wrote them.
-    EXPECT_EQ(Form->Log->Items(0)->Hashes.GetHash(htMD5), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Form->Run().Log()->Items(0)->Hashes.GetHash(htMD5),
+              "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST_F(MainWindowTest, ErrorFileInABatchOfThree) {
@@ -94,19 +98,19 @@ TEST_F(MainWindowTest, ErrorFileInABatchOfThree) {
 
     CreateWindows();
     Form->AddPaths({first, locked, third});
-    ASSERT_TRUE(WaitFor([&] { return Form->Log->Count() == 3 && Panel(5) == "Finished"; }));
+    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 3 && Panel(5) == "Finished"; }));
     close(fd);
 
     const QStringList lines = MessageLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith("] An error has occurred.")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("[EFOpenError] Unable to open file")) << lines[1].toStdString();
-    EXPECT_EQ(Form->MessageSeverity, 3);
+    EXPECT_EQ(Form->GetMessageSeverity(), 3);
     EXPECT_EQ(Panel(2), "3");
     EXPECT_EQ(FormLog->RowCount(), 3);
-    EXPECT_FALSE(Form->Log->Items(0)->Hashes.GetHash(htMD5).empty());
-    EXPECT_TRUE(Form->Log->Items(1)->Hashes.GetHash(htMD5).empty());
-    EXPECT_FALSE(Form->Log->Items(2)->Hashes.GetHash(htMD5).empty());
+    EXPECT_FALSE(Form->Run().Log()->Items(0)->Hashes.GetHash(htMD5).empty());
+    EXPECT_TRUE(Form->Run().Log()->Items(1)->Hashes.GetHash(htMD5).empty());
+    EXPECT_FALSE(Form->Run().Log()->Items(2)->Hashes.GetHash(htMD5).empty());
 }
 
 TEST_F(MainWindowTest, CancelDuringTheOnlyFile) {
@@ -125,8 +129,8 @@ TEST_F(MainWindowTest, CancelDuringTheOnlyFile) {
     EXPECT_EQ(MessagesList()->item(1)->text(), QString::fromStdString(big));
     for (int t = FirstHashType; t <= LastHashType; ++t)
         EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
-    ASSERT_EQ(Form->Log->Count(), 1);
-    EXPECT_EQ(Form->Log->Items(0)->Hashes.Types, 0u);
+    ASSERT_EQ(Form->Run().Log()->Count(), 1);
+    EXPECT_EQ(Form->Run().Log()->Items(0)->Hashes.Types, 0u);
     EXPECT_EQ(Panel(2), "1");
     EXPECT_TRUE(WaitFor([&] { return !Action("ActionCancel")->isEnabled(); }));
 }
@@ -138,12 +142,12 @@ TEST_F(MainWindowTest, EscapeInThePathFieldSkipsTheCurrentFile) {
     Form->AddPaths({big, small});
     ASSERT_TRUE(WaitUntilHashing(big));
     QTest::keyClick(Control("EditFile"), Qt::Key_Escape);
-    ASSERT_TRUE(WaitFor([&] { return Form->Log->Count() == 2 && Panel(5) == "Finished"; }));
+    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 2 && Panel(5) == "Finished"; }));
 
     EXPECT_EQ(MessageLines().size(), 2);
     EXPECT_EQ(MessagesList()->item(1)->text(), QString::fromStdString(big));
-    EXPECT_EQ(Form->Log->Items(0)->Hashes.Types, 0u);
-    EXPECT_TRUE(Form->Log->Items(1)->Hashes.HasHash(htMD5));
+    EXPECT_EQ(Form->Run().Log()->Items(0)->Hashes.Types, 0u);
+    EXPECT_TRUE(Form->Run().Log()->Items(1)->Hashes.HasHash(htMD5));
     EXPECT_EQ(Control("EditFile")->text(), QString::fromStdString(small));
 }
 
@@ -157,11 +161,11 @@ TEST_F(MainWindowTest, SelectNoneMidFileAppliesFromTheNextFile) {
 
     // The speed panel shows the throughput while reading and empties once the worker is idle.
     EXPECT_TRUE(WaitFor([&] { return Panel(3).endsWith("/s"); }));
-    ASSERT_TRUE(WaitFor([&] { return Form->Log->Count() == 2 && Panel(5) == "Finished"; }));
+    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 2 && Panel(5) == "Finished"; }));
     EXPECT_TRUE(WaitFor([&] { return Panel(3).isEmpty(); }));
 
-    EXPECT_EQ(Form->Log->Items(0)->Hashes.Types, AllHashTypes());
-    EXPECT_EQ(Form->Log->Items(1)->Hashes.Types, 0u);
+    EXPECT_EQ(Form->Run().Log()->Items(0)->Hashes.Types, AllHashTypes());
+    EXPECT_EQ(Form->Run().Log()->Items(1)->Hashes.Types, 0u);
     for (int t = FirstHashType; t <= LastHashType; ++t)
         EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
     EXPECT_EQ(Panel(4), "100%");
@@ -173,17 +177,23 @@ TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
     Form->AddPaths({big});
     ASSERT_TRUE(WaitUntilHashing(big));
     Action("ActionClearLog")->trigger();
-    EXPECT_EQ(Form->Log->Count(), 0);
+    EXPECT_EQ(Form->Run().Log()->Count(), 0);
     EXPECT_EQ(FormLog->RowCount(), 0);
     EXPECT_EQ(Panel(2), "");
     EXPECT_EQ(Panel(5), "Log cleared");
 
-    // The file's late events name a record the log no longer holds: they change nothing.
+    // The file's late events name a record the log no longer holds: the log stays empty, but the
+    // display still shows the file the worker took last, digests included.
     ASSERT_TRUE(WaitForStatus("Finished"));
-    EXPECT_EQ(Form->Log->Count(), 0);
+    EXPECT_EQ(Form->Run().Log()->Count(), 0);
     EXPECT_EQ(FormLog->RowCount(), 0);
     EXPECT_EQ(Panel(2), "");
-    EXPECT_EQ(Digest(htMD5), "");
+    QFile bigFile(QString::fromStdString(big));
+    ASSERT_TRUE(bigFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Digest(htMD5),
+              QCryptographicHash::hash(bigFile.readAll(), QCryptographicHash::Md5).toHex());
+    EXPECT_EQ(Control("EditFile")->text().toStdString(), big);
+    EXPECT_EQ(Control("EditFileSize")->text().toStdString(), SizeToText(8 << 20));
 
     const std::string next = MakeFile("next");
     Form->AddPaths({next});
@@ -197,12 +207,29 @@ TEST_F(MainWindowTest, ClosingWhileHashingSavesAndDoesNotWait) {
     CreateWindows();
     Form->AddPaths({big, MakeFile("waiting")});
     ASSERT_TRUE(WaitUntilHashing(big));
-    QSignalSpy closed(Form.get(), &TFormMain::Closed);
+    QSignalSpy closed(Form, &TFormMain::Closed);
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(std::ifstream(SettingsFile).good());
-    Form.reset(); // detaches and stops the worker; TearDown waits for it to notice
+    Windows.reset(); // detaches and stops the worker; TearDown waits for it to notice
     EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
+}
+
+// The speed panel shows the bytes hashed since the last sample over the steady clock's time
+// between the two samples.
+TEST_F(MainWindowTest, SpeedIsTheBytesHashedOverTheTimeSinceTheLastSample) {
+    WriteSettings("[General]\r\nHashTypes=CRC32\r\n");
+    CreateWindows();
+    Form->findChild<QTimer*>("TimerSpeed")->stop(); // the test takes the samples
+    Form->TimerSpeedTimer();
+    Form->AddPaths({MakeBigFile(3)});
+    ASSERT_TRUE(WaitUntilIdle());
+    FixedClock->Advance(std::chrono::seconds(2));
+    Form->TimerSpeedTimer();
+    EXPECT_EQ(Panel(3).toStdString(), SpeedToText(3.0 * 1048576 / 2));
+    FixedClock->Advance(std::chrono::seconds(1));
+    Form->TimerSpeedTimer();
+    EXPECT_EQ(Panel(3), "");
 }
 
 } // namespace

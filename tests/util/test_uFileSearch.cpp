@@ -74,8 +74,13 @@ TEST_F(FileSearchTest, TrailingDelimiterIsNotDoubled) {
 }
 
 TEST_F(FileSearchTest, KeepsTheFileSystemsOrderWithoutSorting) {
-    for (int i = 0; i < 200; ++i)
-        MakeFile("f" + std::to_string((i * 7919) % 200));
+    for (int i = 0; i < 200; ++i) {
+        // Appending, rather than "f" + std::to_string(...), keeps GCC 12's optimiser from a false
+        // -Wrestrict on the inlined concatenation.
+        std::string name = "f";
+        name += std::to_string((i * 7919) % 200);
+        MakeFile(name);
+    }
     std::vector<std::string> expected;
     for (const std::string& name : ListFolder(Root))
         expected.push_back(Root + "/" + name);

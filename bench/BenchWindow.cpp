@@ -1,0 +1,129 @@
+// digestor-bench window: the real main window and log viewer on Qt's offscreen platform, fed
+// as a drop feeds them, timed until the worker is done and until the window has shown and logged
+// every file, while a 10 ms timer measures how long the event loop could not answer.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchRegistry.h"
+#include "fLog.h"
+#include "fMain.h"
+#include "uFileSearch.h"
+#include "uHashRun.h"
+#include "uThreads.h"
+#include "uWindows.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::time_point from, TClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+int RunWindow(const std::vector<std::string>& args) {
+    const TBenchOptions options = ParseBenchOptions(args);
+    const bool csv = options.Csv;
+    const THashTypes types = options.Types;
+    const std::vector<std::string>& paths = options.Paths;
+    if (!options.HaveTypes || paths.empty())
+        throw std::invalid_argument("usage: window [--csv] --types LIST DIR|FILE...");
+    // The files a drop of these paths queues: the window searches folders the same way.
+    std::size_t expected = 0;
+    for (const std::string& path : paths) {
+        if (GetPathKind(path) == pkFolder)
+            SearchFolder(path, [&expected](const std::string&) { ++expected; });
+        else
+            ++expected;
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "digestor-bench";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QTemporaryDir settings;
+    if (!settings.isValid())
+        throw std::runtime_error("no temporary folder for the settings");
+
+    TWindows windows(settings.path().toStdString() + "/Settings.ini");
+    TFormMain& form = windows.Main();
+    TFormLog& formLog = windows.Log();
+    form.SetTickedHashTypes(types);
+    form.show();
+    QApplication::processEvents();
+
+    // The event loop's answer time: the largest lateness of a 10 ms timer.
+    constexpr auto Tick = std::chrono::milliseconds(10);
+    double maxStallMs = 0;
+    auto lastTick = TClock::now();
+    QTimer stallTimer;
+    stallTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stallTimer, &QTimer::timeout, [&] {
+        const auto now = TClock::now();
+        const double late =
+            std::chrono::duration<double, std::milli>(now - lastTick - Tick).count();
+        maxStallMs = std::max(maxStallMs, late);
+        lastTick = now;
+    });
+
+    // The worker's end, seen from a thread of its own so that a busy window cannot delay it.
+    THashRun& run = form.Run();
+    std::atomic<bool> workerDone{false};
+    TClock::time_point workerEnd;
+    const auto start = TClock::now();
+    stallTimer.start(Tick);
+    lastTick = TClock::now();
+    form.FormDropFiles(paths);
+    std::thread watcher([&] {
+        while (run.Queue().Count() > 0 || run.IsWorking() || run.StartedFiles() < expected)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        workerEnd = TClock::now();
+        workerDone = true;
+    });
+
+    // The window is done once every file is a filled row of the log viewer and the status says
+    // the batch is finished.
+    TClock::time_point windowEnd;
+    QTimer doneTimer;
+    QObject::connect(&doneTimer, &QTimer::timeout, [&] {
+        const int rows = formLog.RowCount();
+        if (workerDone && rows == static_cast<int>(expected) &&
+            formLog.Model().IsFilled(rows - 1) && !form.IsShowingWork()) {
+            windowEnd = TClock::now();
+            QApplication::quit();
+        }
+    });
+    doneTimer.start(1);
+    QApplication::exec();
+    watcher.join();
+
+    const double workerSeconds = Seconds(start, workerEnd);
+    const double windowSeconds = Seconds(start, windowEnd);
+    if (csv) {
+        std::printf("files,worker_seconds,window_seconds,max_stall_ms\n%zu,%.4f,%.4f,%.1f\n",
+                    expected, workerSeconds, windowSeconds, maxStallMs);
+    } else {
+        std::printf("types:          %s\nfiles:          %zu\nworker seconds: %.4f\n"
+                    "window seconds: %.4f\nmax stall ms:   %.1f\n",
+                    HashTypesToText(types).c_str(), expected, workerSeconds, windowSeconds,
+                    maxStallMs);
+    }
+    return 0;
+}
+
+const TBenchRegistrar Registrar({"window", "[--csv] --types LIST DIR|FILE...",
+                                 "the main window on the offscreen platform: seconds until the "
+                                 "worker and the window are done, and the longest stall",
+                                 RunWindow});
+
+} // namespace

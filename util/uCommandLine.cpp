@@ -1,0 +1,90 @@
+#include "uCommandLine.h"
+
+#include <ostream>
+#include <string_view>
+
+namespace {
+
+TCommandLine Failure(std::string reason) {
+    TCommandLine result;
+    result.Action = caError;
+    result.Error = std::move(reason);
+    return result;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    TCommandLine result;
+    bool optionsEnded = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        const std::string_view text(argument);
+        if (optionsEnded || text == "-" || !text.starts_with("-")) {
+            result.Paths.push_back(argument);
+        } else if (text == "--") {
+            optionsEnded = true;
+        } else if (text == "--help" || text == "-h") {
+            result.Action = caHelp;
+            return result;
+        } else if (text == "--version") {
+            result.Action = caVersion;
+            return result;
+        } else if (text == "--verify" || text == "-c" || text.starts_with("--verify=") ||
+                   text.starts_with("-c")) {
+            // The file follows as the next argument, or joined: --verify=FILE, -cFILE.
+            std::string_view file;
+            if (text == "--verify" || text == "-c") {
+                if (index + 1 < arguments.size()) {
+                    file = arguments[++index];
+                }
+            } else {
+                file = text.substr(text.starts_with("--") ? 9 : 2);
+            }
+            if (file.empty()) {
+                return Failure("option '" + argument + "' needs a checksum file");
+            }
+            result.VerifyFiles.emplace_back(file);
+        } else {
+            return Failure("unknown option '" + argument + "'");
+        }
+    }
+    return result;
+}
+
+std::string CommandLineHelp() {
+    return "Usage: digestor [OPTION]... [FILE|FOLDER]...\n"
+           "Compute checksums and message digests of files: every FILE is queued, every FOLDER\n"
+           "is searched recursively and each file found is queued.\n"
+           "\n"
+           "  -h, --help     show this help and exit\n"
+           "      --version  show the version and exit\n"
+           "  --             end of options: every later argument is a file or folder\n"
+           "\n"
+           "A file whose name begins with \"-\" is given as ./-name or after --.\n";
+}
+
+std::optional<int> AnswerCommandLine(const TCommandLine& commandLine,
+                                     const std::string& versionText, std::ostream& out,
+                                     std::ostream& error) {
+    switch (commandLine.Action) {
+    case caRun:
+        // Checking checksum files is not built yet; list the options in the help text when it is.
+        if (!commandLine.VerifyFiles.empty()) {
+            error << "digestor: checking checksum files (--verify, -c) is not available yet\n";
+            return 1;
+        }
+        return std::nullopt;
+    case caHelp:
+        out << CommandLineHelp();
+        return 0;
+    case caVersion:
+        out << "Digestor " << versionText << "\n";
+        return 0;
+    case caError:
+        error << "digestor: " << commandLine.Error << "\n"
+              << "Try 'digestor --help' for more information.\n";
+        return 2;
+    }
+    return 2;
+}

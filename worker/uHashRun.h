@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Messages.h"
+#include "WakeUp.h"
+#include "uDigestor.h"
+#include "uThreads.h"
+
+#include <QObject>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class TDigestorThread;
+
+/// The run of the program, without any window: the log of every file the worker started and the
+/// worker itself. It takes the worker's events, decodes each once, keeps the log and announces
+/// what happened through typed signals, on the thread that owns it, in the order the worker
+/// posted the events.
+///
+/// The worker can report tens of thousands of small files a second. Its events therefore do not
+/// go through Qt's event queue one by one, where each would be one more entry that every event Qt
+/// posts to itself is compared with: they gather in a list of this object, and one wake-up of
+/// the owner's event loop drains them. One drain delivers events for at most one time slice and
+/// then posts itself again, so input and painting get their turn between slices however long the
+/// backlog is; BatchStarted and BatchEnded frame each slice, so that a window can show the outcome
+/// of a slice once instead of once per file.
+class THashRun : public QObject {
+    Q_OBJECT
+
+public:
+    explicit THashRun(std::shared_ptr<TFileQueue> queue, QObject* parent = nullptr);
+    ~THashRun() override;
+    THashRun(const THashRun&) = delete;
+    THashRun& operator=(const THashRun&) = delete;
+
+    /// Makes the log and starts the worker (idle until paths are queued) with `types`.
+    void Start(THashTypes types);
+    /// Detaches and terminates the worker, which frees itself, and frees the log. Queued events
+    /// are dropped; nothing is announced any more.
+    void Stop();
+
+    /// The types for the next file the worker starts.
+    void SetHashTypes(THashTypes types);
+    /// Abandons the file being read.
+    void SkipFile();
+    /// Drops the waiting paths and abandons the file being read.
+    void Cancel();
+    /// Empties the log; the records live on where the worker or an event still holds them.
+    void ClearLog();
+
+    /// The log, or null before Start and after Stop.
+    const THashFileList* Log() const { return FileLog.get(); }
+    /// True when `record` is a record of the log.
+    bool IsInLog(const THashFilePtr& record) const;
+    /// Number of records in the log.
+    int LoggedCount() const { return FileLog ? FileLog->Count() : 0; }
+    /// Number of files started since Start, the cleared ones included.
+    std::size_t StartedFiles() const { return Started; }
+
+    TFileQueue& Queue() const { return *FileQueue; }
+    /// Paths waiting for the worker.
+    std::size_t WaitingCount() const { return FileQueue->Count(); }
+    /// True while the worker works through the queue.
+    bool IsWorking() const;
+    /// True while events of the worker wait to be delivered.
+    bool HasBacklog() const;
+    /// Bytes the worker read and hashed since it started.
+    std::int64_t TotalBytes() const;
+    /// The worker, or null before Start and after Stop; it frees itself once terminated.
+    TDigestorThread* Worker() const { return DigestorThread; }
+
+    /// The most time one slice of delivering events may take.
+    static constexpr int SliceMilliseconds = 8;
+
+signals:
+    /// A slice of events begins; every signal below comes between BatchStarted and BatchEnded.
+    void BatchStarted();
+    /// The slice's events are delivered.
+    void BatchEnded();
+    /// The worker reported an error; `text` is "[" class name "] " message.
+    void ErrorReported(const std::string& text);
+    /// The worker started a file; the record has just been added to the log.
+    void FileStarted(const THashFilePtr& record);
+    /// The record's properties were read. Also for a record that is no longer in the log.
+    void PropertiesRead(const THashFilePtr& record);
+    /// The record's digests are stored. Also for a record that is no longer in the log.
+    void FileHashed(const THashFilePtr& record);
+    /// Percent of the current file read and hashed.
+    void ProgressChanged(int percent);
+    /// The file at `path` was skipped or cancelled.
+    void FileCancelled(const std::string& path);
+    /// The worker took a path while idle (true) or found the queue empty (false).
+    void WorkingChanged(bool working);
+    /// The log was emptied.
+    void LogCleared();
+
+private:
+    class TReceiver;
+
+    void Deliver(const TMessage& message);
+    void Drain();
+    void PostWakeUp();
+
+    const std::shared_ptr<TFileQueue> FileQueue;
+    std::unique_ptr<THashFileList> FileLog;
+    TDigestorThread* DigestorThread = nullptr;
+    std::size_t Started = 0;
+
+    // Messages the worker posted that no drain has taken yet; the worker appends under the lock,
+    // a drain takes them all at once.
+    mutable std::mutex PendingLock;
+    std::deque<TMessage> Pending;
+    // Set, under the lock, by whoever signals the wake-up and cleared by the drain that answers
+    // it, so that a burst of messages costs one signal, not one each.
+    bool WakeUpPosted = false;
+    // Taken from Pending, waiting for the next slice; touched by this object's thread only.
+    std::deque<TMessage> Backlog;
+
+    // Declared before the receiver: it must outlive every delivery that may signal it.
+    std::unique_ptr<TWakeUp> WakeUp;
+    std::unique_ptr<TReceiver> Receiver;
+    std::unique_ptr<TReceiverRegistration> Registration;
+};
