@@ -129,8 +129,8 @@ TEST_F(MainWindowTest, FailedSaveIsReportedOnceWithItsReason) {
 
 TEST_F(MainWindowTest, TerminationClosesTheWindowAndSavesTheSettings) {
     CreateWindows();
-    CloseOnTermination(Form.get());
-    QSignalSpy closed(Form.get(), &TFormMain::Closed);
+    CloseOnTermination(Form);
+    QSignalSpy closed(Form, &TFormMain::Closed);
     ASSERT_EQ(::raise(SIGTERM), 0);
     EXPECT_TRUE(WaitFor([&] { return closed.count() == 1; }));
     EXPECT_FALSE(Form->isVisible());

@@ -67,12 +67,18 @@ public:
     QStringList Filters;
 };
 
-/// A wall clock that stands at 14:05:09 local time on 2013-07-21, and a steady clock that moves
-/// only when a test advances it.
+/// A wall clock that stands at 14:05:09 local time on 2013-07-21, and the real steady clock
+/// until a test freezes it; then it moves only when the test advances it.
 class TFixedClock : public TClock {
 public:
-    std::chrono::steady_clock::time_point Steady() const override { return SteadyNow; }
-    void Advance(std::chrono::milliseconds step) { SteadyNow += step; }
+    std::chrono::steady_clock::time_point Steady() const override {
+        return Frozen ? FrozenAt : std::chrono::steady_clock::now();
+    }
+    void Freeze() {
+        FrozenAt = std::chrono::steady_clock::now();
+        Frozen = true;
+    }
+    void Advance(std::chrono::milliseconds step) { FrozenAt += step; }
 
     std::chrono::system_clock::time_point Now() const override {
         std::tm fields{};
@@ -87,7 +93,8 @@ public:
     }
 
 private:
-    std::chrono::steady_clock::time_point SteadyNow{std::chrono::hours(1)};
+    bool Frozen = false;
+    std::chrono::steady_clock::time_point FrozenAt;
 };
 
 /// Runs the event loop until `done` holds or `timeoutMs` passes; the loop blocks between events,

@@ -221,6 +221,7 @@ TEST_F(MainWindowTest, SpeedIsTheBytesHashedOverTheTimeSinceTheLastSample) {
     WriteSettings("[General]\r\nHashTypes=CRC32\r\n");
     CreateWindows();
     Form->findChild<QTimer*>("TimerSpeed")->stop(); // the test takes the samples
+    FixedClock->Freeze();
     Form->TimerSpeedTimer();
     Form->AddPaths({MakeBigFile(3)});
     ASSERT_TRUE(WaitUntilIdle());
