@@ -3,7 +3,8 @@
 # flags per folder.
 add_library(digestor_common INTERFACE)
 target_compile_features(digestor_common INTERFACE cxx_std_20)
-target_compile_options(digestor_common INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(digestor_common INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor
+    -Wold-style-cast -pedantic)
 if(DIGESTOR_WERROR)
     target_compile_options(digestor_common INTERFACE -Werror)
 endif()

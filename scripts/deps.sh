@@ -4,7 +4,7 @@ DIGESTOR_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
     libcrypto++-dev libssl-dev zlib1g-dev libisal-dev librhash-dev
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev clang-format clang-tidy
     coreutils rhash cksfv
     xvfb xauth fonts-liberation
     desktop-file-utils appstream dpkg-dev file lintian
