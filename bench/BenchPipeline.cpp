@@ -3,10 +3,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "BenchRegistry.h"
@@ -89,8 +91,33 @@ std::int64_t FileBytes(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
 }
 
+// Drops the file's pages from the page cache, so that the run reads it from the disk, as `dd
+// iflag=nocache` would; dirty pages are written first, since only clean ones can be dropped.
+void EvictFromPageCache(const std::string& path) {
+    const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0) {
+        return;
+    }
+    fdatasync(handle);
+    posix_fadvise(handle, 0, 0, POSIX_FADV_DONTNEED);
+    close(handle);
+}
+
 int RunPipeline(const std::vector<std::string>& args) {
-    const TBenchOptions options = ParseBenchOptions(args);
+    // The switches of this subcommand alone; the options all timings share are read from the rest.
+    bool cold = false;
+    unsigned threads = 0;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--cold") {
+            cold = true;
+        } else if (args[i] == "--threads" && i + 1 < args.size()) {
+            threads = static_cast<unsigned>(std::stoul(args[++i]));
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    const TBenchOptions options = ParseBenchOptions(rest);
     const bool csv = options.Csv;
     const THashTypes types = options.Types;
     std::vector<std::string> paths;
@@ -102,11 +129,15 @@ int RunPipeline(const std::vector<std::string>& args) {
         }
     }
     if (!options.HaveTypes || paths.empty()) {
-        throw std::invalid_argument("usage: pipeline [--csv] --types LIST FILE...");
+        throw std::invalid_argument(
+            "usage: pipeline [--csv] [--cold] [--threads N] --types LIST FILE...");
     }
     std::int64_t bytes = 0;
     for (const auto& path : paths) {
         bytes += FileBytes(path);
+        if (cold) {
+            EvictFromPageCache(path);
+        }
     }
 
     const auto queue = std::make_shared<TFileQueue>();
@@ -118,6 +149,7 @@ int RunPipeline(const std::vector<std::string>& args) {
         worker.WindowHandle = registration.Handle;
         worker.FileQueue = queue;
         worker.HashTypes = types;
+        worker.LaneCount = threads;
         queue->Add(LeadFile);
         worker.Start();
         seconds = receiver.Wait();
@@ -139,9 +171,12 @@ int RunPipeline(const std::vector<std::string>& args) {
     return 0;
 }
 
-const TBenchRegistrar Registrar({"pipeline", "[--csv] --types LIST FILE|FOLDER...",
+const TBenchRegistrar Registrar({"pipeline",
+                                 "[--csv] [--cold] [--threads N] --types LIST FILE|FOLDER...",
                                  "the hashing worker over files (folders searched), from queueing "
-                                 "to the last file's digests, without a window",
+                                 "to the last file's digests, without a window; --cold: each file "
+                                 "dropped from the page cache first; --threads: hashing threads, "
+                                 "the reading one included (default one per core)",
                                  RunPipeline});
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "uThreads.h"
 
+#include "uDigestorLanes.h"
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -76,7 +79,22 @@ TBuffer AllocateBuffer(std::size_t size) {
     return TBuffer(static_cast<std::uint8_t*>(::operator new[](size, BufferAlignment)));
 }
 
+struct TDrainLanes {
+    TDigestorLanes& Lanes;
+    ~TDrainLanes() { Lanes.Drain(); }
+};
+
 } // namespace
+
+// Two buffers: the lanes hash one while the worker reads the next file bytes into the other.
+struct TDigestorThread::TPipeline {
+    TPipeline(std::uint32_t bufferSize, unsigned laneCount)
+        : Buffers{AllocateBuffer(bufferSize), AllocateBuffer(bufferSize)}, Lanes(laneCount) {}
+
+    std::array<TBuffer, 2> Buffers;
+    // After the buffers, so that it goes first and its lanes let go of them.
+    TDigestorLanes Lanes;
+};
 
 TDigestorThread::TDigestorThread() : Digestors(std::make_unique<TDigestorList>()) {}
 
@@ -91,6 +109,10 @@ void TDigestorThread::Execute() {
         PostEventObject(weError, std::make_unique<TStringObject>("Thread queues are not assigned"));
         return;
     }
+    // Made once for all files: threads started or buffers allocated per file would be a cost
+    // that shows on many small files.
+    Pipeline = std::make_unique<TPipeline>(
+        BufferSize, LaneCount > 0 ? LaneCount : TDigestorLanes::DefaultCount());
     while (!Terminated) {
         FileQueue->WaitForPath(IdleSleep);
         TFileQueueItem item;
@@ -103,6 +125,8 @@ void TDigestorThread::Execute() {
             SetWorking(false, std::string());
         }
     }
+    // The lanes end with the body, so that waiting for the thread waits for them too.
+    Pipeline.reset();
 }
 
 bool TDigestorThread::SetWorking(bool working, const std::string& path) {
@@ -157,21 +181,49 @@ void TDigestorThread::HashStream(TFileStream& stream) {
     // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
     Digestors->Start((FileTypes != 0 ? FileTypes : HashTypes.load()) & AllHashTypes());
     const std::int64_t total = stream.Size() - stream.Position();
-    std::int64_t remaining = total;
-    if (total > 0) {
-        const auto bufferSize =
-            static_cast<std::uint32_t>(std::min<std::int64_t>(BufferSize, total));
-        const TBuffer buffer = AllocateBuffer(bufferSize);
-        while (!Terminated && !SkipRequested && remaining > 0) {
-            const auto n =
-                static_cast<std::uint32_t>(std::min<std::int64_t>(bufferSize, remaining));
-            stream.ReadBuffer(buffer.get(), n);
-            Digestors->Update(buffer.get(), n);
-            remaining -= n;
-            TotalBytes += n;
-            const double done = static_cast<double>(total - remaining) / static_cast<double>(total);
-            PostEvent(weProgress, static_cast<std::intptr_t>(done * 100));
+    // A file of one buffer leaves no read to overlap, and waking the lanes would be a cost that
+    // shows on many small files: this thread hashes it alone, as it does the cheapest types.
+    const bool onLanes = total > BufferSize && TDigestorLanes::Gain(Digestors->Types);
+    TDigestorLanes& lanes = Pipeline->Lanes;
+    if (onLanes) {
+        lanes.Assign(*Digestors);
+    }
+    // Whatever ends the file (a read error, a digestor's exception), no buffer is read into again
+    // or freed while a lane still hashes it.
+    const TDrainLanes drain{lanes};
+    std::int64_t unread = total;
+    const auto readInto = [&](const TBuffer& buffer) {
+        const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(BufferSize, unread));
+        stream.ReadBuffer(buffer.get(), n);
+        unread -= n;
+        return n;
+    };
+
+    std::int64_t hashed = 0;
+    std::size_t current = 0;
+    std::uint32_t size =
+        unread > 0 && !Terminated && !SkipRequested ? readInto(Pipeline->Buffers[0]) : 0;
+    if (onLanes && size > 0) {
+        lanes.Post(Pipeline->Buffers[0].get(), size);
+    }
+    while (size > 0 && !Terminated && !SkipRequested) {
+        if (!onLanes) {
+            Digestors->Update(Pipeline->Buffers[current].get(), size);
         }
+        // The other buffer is free: every lane is done with the one before the current.
+        const std::uint32_t nextSize = unread > 0 ? readInto(Pipeline->Buffers[1 - current]) : 0;
+        if (onLanes) {
+            if (nextSize > 0) {
+                lanes.Post(Pipeline->Buffers[1 - current].get(), nextSize);
+            }
+            lanes.Finish();
+        }
+        hashed += size;
+        TotalBytes += size;
+        const double done = static_cast<double>(hashed) / static_cast<double>(total);
+        PostEvent(weProgress, static_cast<std::intptr_t>(done * 100));
+        size = nextSize;
+        current = 1 - current;
     }
     if (!Terminated && !SkipRequested) {
         Digestors->Finalize();

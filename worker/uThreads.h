@@ -113,6 +113,9 @@ public:
     std::atomic<THandle> WindowHandle{0};
     /// The most bytes read and hashed in one step; set before Start.
     std::uint32_t BufferSize = 0x40000;
+    /// Threads that share the hashing, this one (which also reads) included; 0 for one per
+    /// core. Set before Start.
+    unsigned LaneCount = 0;
     /// Bytes read and hashed since the start, over all files; only grows.
     std::atomic<std::int64_t> TotalBytes{0};
     std::atomic<bool> SkipRequested{false};
@@ -121,6 +124,10 @@ public:
 
 protected:
     void Execute() override;
+
+    /// One digestor per type, each used by one thread at a time; a derived class may put its own
+    /// in before Start (the tests put in digestors that act or fail at a chosen buffer).
+    std::unique_ptr<TDigestorList> Digestors;
 
 private:
     bool SetWorking(bool working, const std::string& path);
@@ -131,10 +138,12 @@ private:
     void PostEvent(TWorkerEvent kind, std::intptr_t value);
     void PostEventObject(TWorkerEvent kind, TPayload object);
 
-    std::unique_ptr<TDigestorList> Digestors;
     /// The queued item's own types for the file being hashed, 0 for HashTypes; only the worker
     /// touches it.
     THashTypes FileTypes = 0;
+    /// The hashing lanes and the read buffers, made once for the life of the body.
+    struct TPipeline;
+    std::unique_ptr<TPipeline> Pipeline;
     /// The path last taken while working; only the worker touches it.
     std::string CurrentFile;
 };

@@ -2,6 +2,7 @@
 
 #include "../platform/TestFiles.h"
 #include "EventCollector.h"
+#include "TestDigestors.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@ namespace {
 
 constexpr THashTypes CRC32AndMD5 = HashTypeBit(htCRC32) | HashTypeBit(htMD5);
 constexpr std::size_t Buffer = 262144;
-
-// The digests the engine gives for `bytes` when fed at once.
-THashList Expected(THashTypes types, const std::string& bytes) {
-    TDigestorList list;
-    list.Start(types);
-    list.UpdateText(bytes);
-    list.Finalize();
-    THashList hashes;
-    list.CollectHashes(hashes);
-    return hashes;
-}
 
 void ExpectSameHashes(const THashList& actual, const THashList& expected) {
     EXPECT_EQ(actual.Types, expected.Types);
@@ -134,6 +124,7 @@ protected:
         Thread->WindowHandle = Collector.Handle;
         Thread->FileQueue = Queue;
         Thread->HashTypes = types;
+        Thread->LaneCount = LaneCount;
         Thread->Start();
     }
 
@@ -151,6 +142,7 @@ protected:
     std::shared_ptr<TFileQueue> Queue = std::make_shared<TFileQueue>();
     TEventCollector Collector;
     std::unique_ptr<TDigestorThread> Thread;
+    unsigned LaneCount = 0; ///< for the next Start
 };
 
 } // namespace
@@ -232,7 +224,8 @@ TEST_F(Worker, FilesAreHashedInOrderWithOneProgressEventPerBuffer) {
         EXPECT_TRUE(record->Properties.Valid);
         EXPECT_EQ(record->Properties.Size, size);
         EXPECT_EQ(record->ErrorMessage, "");
-        ExpectSameHashes(record->Hashes, Expected(CRC32AndMD5, PatternBytes(std::size_t(size))));
+        ExpectSameHashes(record->Hashes,
+                         DigestsAtOnce(CRC32AndMD5, PatternBytes(std::size_t(size))));
     }
     EXPECT_EQ(Thread->TotalBytes.load(), std::int64_t(2 * Buffer + 1));
     EXPECT_FALSE(Thread->Working);
@@ -326,7 +319,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
         EXPECT_EQ(record->ErrorMessage, testCase.Error);
         EXPECT_EQ(ReasonOf(mine), testCase.Reason);
         if (testCase.Error.empty()) {
-            ExpectSameHashes(record->Hashes, Expected(CRC32AndMD5, testCase.Content));
+            ExpectSameHashes(record->Hashes, DigestsAtOnce(CRC32AndMD5, testCase.Content));
         } else {
             EXPECT_EQ(record->Hashes.Types, 0u);
         }
@@ -365,10 +358,11 @@ TEST_F(Worker, AFileThatShrinksFailsAndOneThatGrowsIsHashedAsItWasOpened) {
     EXPECT_EQ(ErrorOf(shrunk), "[EReadError] Stream read error");
     EXPECT_EQ(RecordOf(events, shrinking)->ErrorMessage, "[EReadError] Stream read error");
     EXPECT_EQ(RecordOf(events, shrinking)->Hashes.Types, 0u);
-    EXPECT_EQ(ReasonOf(shrunk), "The file ended after 262154 of 786432 bytes");
+    // The second buffer was read ahead, before the file shrank; the third is missing.
+    EXPECT_EQ(ReasonOf(shrunk), "The file ended after 524288 of 786432 bytes");
 
     EXPECT_EQ(Story(EventsOf(events, growing)), "S P 0 33 66 100 100 H");
-    ExpectSameHashes(RecordOf(events, growing)->Hashes, Expected(CRC32AndMD5, content));
+    ExpectSameHashes(RecordOf(events, growing)->Hashes, DigestsAtOnce(CRC32AndMD5, content));
 
     EXPECT_EQ(Story(EventsOf(events, next)), "S P 0 100 100 H");
 }
@@ -426,8 +420,10 @@ TEST_F(Worker, ReadFaultsEndOnlyTheirFileWithTheSystemsReason) {
         std::string Error;
         std::string Reason;
     } rows[] = {
-        {failing, "S P 0 50 E", "[EReadError] Stream read error", "Input/output error"},
-        {ending, "S P 0 50 E", "[EReadError] Stream read error",
+        // The second buffer is read while the first is hashed: its fault ends the file before
+        // the first buffer's progress is posted.
+        {failing, "S P 0 E", "[EReadError] Stream read error", "Input/output error"},
+        {ending, "S P 0 E", "[EReadError] Stream read error",
          "The file ended after 262144 of 524288 bytes"},
         {trickling, "S P 0 50 100 100 H", "", ""},
         {next, "S P 0 100 100 H", "", ""},
@@ -439,7 +435,7 @@ TEST_F(Worker, ReadFaultsEndOnlyTheirFileWithTheSystemsReason) {
         EXPECT_EQ(ErrorOf(mine), row.Error);
         EXPECT_EQ(ReasonOf(mine), row.Reason);
     }
-    ExpectSameHashes(RecordOf(events, trickling)->Hashes, Expected(CRC32AndMD5, content));
+    ExpectSameHashes(RecordOf(events, trickling)->Hashes, DigestsAtOnce(CRC32AndMD5, content));
 }
 
 namespace {
@@ -557,8 +553,9 @@ TEST_F(Worker, NewTypesApplyFromTheNextFile) {
         }
     };
     const auto events = Run(CRC32AndMD5, {a, b});
-    ExpectSameHashes(RecordOf(events, a)->Hashes, Expected(CRC32AndMD5, PatternBytes(3 * Buffer)));
-    ExpectSameHashes(RecordOf(events, b)->Hashes, Expected(later, "b"));
+    ExpectSameHashes(RecordOf(events, a)->Hashes,
+                     DigestsAtOnce(CRC32AndMD5, PatternBytes(3 * Buffer)));
+    ExpectSameHashes(RecordOf(events, b)->Hashes, DigestsAtOnce(later, "b"));
 }
 
 TEST_F(Worker, AnItemWithItsOwnTypesIsHashedWithThemAndItsRecordCarriesItsTag) {
@@ -574,9 +571,9 @@ TEST_F(Worker, AnItemWithItsOwnTypesIsHashedWithThemAndItsRecordCarriesItsTag) {
         }
     }
     ASSERT_EQ(records.size(), 2u);
-    ExpectSameHashes(records[0]->Hashes, Expected(own, "a"));
+    ExpectSameHashes(records[0]->Hashes, DigestsAtOnce(own, "a"));
     EXPECT_EQ(records[0]->Tag, 42u);
-    ExpectSameHashes(records[1]->Hashes, Expected(CRC32AndMD5, "a"));
+    ExpectSameHashes(records[1]->Hashes, DigestsAtOnce(CRC32AndMD5, "a"));
     EXPECT_EQ(records[1]->Tag, 0u);
 }
 
@@ -662,6 +659,135 @@ TEST_F(Worker, ARecordOutlivesTheLogAndTheWindowUntilTheWorkerIsDoneWithIt) {
     }
     EXPECT_TRUE(Collector.Events().empty());
     EXPECT_EQ(Thread->TotalBytes.load(), std::int64_t(3 * Buffer));
+}
+
+// Each file takes the types set as it starts, and every lane hashes with its share of them: the
+// lanes are three, so that they share even where the machine has fewer cores.
+TEST_F(Worker, TypesChangedBetweenFilesReachEveryLane) {
+    const std::string content = PatternBytes(2 * Buffer + 1);
+    const std::vector<THashTypes> sets = {
+        AllHashTypes(),
+        HashTypeBit(htCRC32),
+        HashTypeBit(htMD2) | HashTypeBit(htSHA512),
+        0,
+        AllHashTypes() & ~HashTypeBit(htMD2),
+        HashTypeBit(htSHA1),
+    };
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        paths.push_back(Folder.Write(std::to_string(i), content));
+    }
+    Collector.Hook = [&](const TEvent& event) {
+        if (event.Kind == weFileStarted) {
+            const auto found = std::find(paths.begin(), paths.end(), event.Record->FileName);
+            Thread->HashTypes = sets[std::size_t(found - paths.begin())];
+        }
+    };
+    LaneCount = 3;
+    const auto events = Run(0, paths);
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(HashTypesToText(sets[i]));
+        EXPECT_EQ(Story(EventsOf(events, paths[i])), "S P 0 49 99 100 100 H");
+        ExpectSameHashes(RecordOf(events, paths[i])->Hashes, DigestsAtOnce(sets[i], content));
+    }
+}
+
+namespace {
+
+// A worker whose digestor of one type is a probe (TestDigestors.h).
+class TProbedWorker : public TDigestorThread {
+public:
+    TProbedWorker(THashType type, std::function<void(int)> onUpdate) {
+        Digestors->Items[type] = std::make_unique<TProbeDigestor>(std::move(onUpdate));
+    }
+};
+
+struct TLaneCase {
+    const char* Name;
+    bool Cancel; // clear the queue, then skip, as the Cancel action does
+    bool Terminate;
+    bool Fail; // the probe's library fails
+    const char* StoryOfA;
+    const char* StoryOfB;
+};
+
+} // namespace
+
+// What reaches the worker while its lanes hash the second of A's three buffers (and the worker
+// reads the third): the probe in one lane steps in there, while the other lanes hash the same
+// bytes. A lane may run a buffer ahead of the worker, so the probe waits until the first buffer
+// is reported before it acts. The file ends within a buffer, with its one outcome (the worker may
+// or may not have looked for a request before the second buffer's report), and the queue goes
+// on or stops as the request says.
+TEST(WorkerLanes, SkipCancelTerminationOrAnErrorWhileTheLanesAreBusy) {
+    const TLaneCase cases[] = {
+        {"skip", false, false, false, "S P 0 33 C", "S P 0 100 100 H"},
+        {"cancel", true, false, false, "S P 0 33 C", ""},
+        {"terminate", false, true, false, "S P 0 33", ""},
+        {"error", false, false, true, "S P 0 33 E", "S P 0 100 100 H"},
+    };
+    const std::string content = PatternBytes(3 * Buffer);
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        TTempFolder folder;
+        const std::string a = folder.Write("A", content);
+        const std::string b = folder.Write("B", "b");
+        TEventCollector collector;
+        auto queue = std::make_shared<TFileQueue>();
+        TDigestorThread* self = nullptr;
+        std::promise<void> firstReported;
+        collector.Hook = [&](const TEvent& event) {
+            if (event.Kind == weProgress && event.Number == 33) {
+                firstReported.set_value();
+            }
+        };
+        TProbedWorker thread(htMD2, [&](int call) {
+            if (call != 2) {
+                return;
+            }
+            firstReported.get_future().wait();
+            if (testCase.Fail) {
+                throw EDigestorError("probe failed");
+            }
+            if (testCase.Terminate) {
+                self->Terminate();
+                return;
+            }
+            if (testCase.Cancel) {
+                queue->Clear();
+            }
+            self->SkipFile();
+        });
+        self = &thread;
+        thread.WindowHandle = collector.Handle;
+        thread.FileQueue = queue;
+        thread.HashTypes = AllHashTypes();
+        thread.LaneCount = 3;
+        queue->Add(a);
+        queue->Add(b);
+        thread.Start();
+        if (testCase.Terminate) {
+            thread.WaitFor();
+            EXPECT_EQ(queue->Count(), 1u);
+        } else {
+            ASSERT_TRUE(collector.WaitFor(testCase.Cancel ? weFileCancelled : weFinished));
+        }
+        thread.Terminate();
+        thread.WaitFor();
+        const auto events = collector.Events();
+
+        std::string storyOfA = Story(EventsOf(events, a));
+        if (const auto second = storyOfA.find(" 66"); second != std::string::npos) {
+            storyOfA.erase(second, 3);
+        }
+        EXPECT_EQ(storyOfA, testCase.StoryOfA);
+        EXPECT_EQ(Story(EventsOf(events, b)), testCase.StoryOfB);
+        const auto recordOfA = RecordOf(events, a);
+        ASSERT_NE(recordOfA, nullptr);
+        EXPECT_EQ(recordOfA->Hashes.Types, 0u);
+        EXPECT_EQ(recordOfA->ErrorMessage, testCase.Fail ? "[EDigestorError] probe failed" : "");
+        EXPECT_FALSE(thread.SkipRequested);
+    }
 }
 
 // Wired as the main window wires it: the process-wide queue, freeing itself, and at the end of the
