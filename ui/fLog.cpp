@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 namespace {
 
@@ -166,6 +167,10 @@ TFormLog::TFormLog(QWidget* parent)
     view->setColumnWidth(TLogModel::lcFile, FileColumnWidth);
     view->setColumnWidth(TLogModel::lcSize, SizeColumnWidth);
 
+    // The table's own copy command copies one cell; the user expects the rows "Copy to
+    // clipboard" copies.
+    view->installEventFilter(this);
+
     GuardedConnect(ui->TB_SaveToFile, &QToolButton::clicked, this, &TFormLog::TB_SaveToFileClick);
     GuardedConnect(ui->TB_CopyToClipboard, &QToolButton::clicked, this,
                    &TFormLog::TB_CopyToClipboardClick);
@@ -273,16 +278,7 @@ void TFormLog::SetLogActions(QAction* saveLog, QAction* clearLog) {
 }
 
 void TFormLog::ShowLog(QWidget* mainWindow) {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (!isVisible() && mainWindow) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(mainWindow->frameGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowSecondaryWindow(this, mainWindow);
 }
 
 void TFormLog::TB_SaveToFileClick() {
@@ -292,6 +288,15 @@ void TFormLog::TB_SaveToFileClick() {
 
 void TFormLog::TB_CopyToClipboardClick() {
     Clipboard().SetText(ToDisplayText(GetLogText()));
+}
+
+bool TFormLog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->ListView && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        Guarded([this] { TB_CopyToClipboardClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFormLog::TB_ClearLogClick() {

@@ -20,6 +20,7 @@ class QPainter;
 class QTimer;
 class QToolButton;
 class TAnchorLayout;
+class TFormCompareFiles;
 class TFormLog;
 class THashRun;
 class TWindowMessages;
@@ -66,6 +67,8 @@ public:
 
     /// The log viewer that shows the log; given once it exists, after this window.
     void SetFormLog(TFormLog* formLog);
+    /// The window that shows comparisons of consecutive files; given once it exists.
+    void SetFormCompareFiles(TFormCompareFiles* formCompareFiles);
     /// The command-line arguments, as the system passed them, processed after the first show.
     void SetCommandLine(std::vector<std::string> arguments);
 
@@ -168,6 +171,12 @@ public:
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
 
+    // Digest fields and export.
+    void HandleHashCopyClick(QObject* sender);
+    void ActionUpperCaseHashExecute();
+    void RecaseHashFields(bool upper);
+    void ActionExportToClipboardExecute();
+
 signals:
     /// The close request was granted: the program ends.
     void Closed();
@@ -202,6 +211,7 @@ private:
     void CondenseHashTypeCaptions();
     void SetClientHeight(int height);
     void EditFileKeyPress(int key);
+    void AddMessageLine(const QString& text, TMessageKind kind);
     void BeginStaging();
     void ShowStaged();
     void ShowFileNameNow(const std::string& path);
@@ -223,6 +233,8 @@ private:
     TStagedDisplay Staged;
 
     bool MessagesVisible = false;
+    /// A scroll to the messages list's newest line is on its way.
+    bool MessagesScrollPending = false;
     int InfoCount = 0;
     int WarningCount = 0;
     int ErrorCount = 0;
@@ -236,5 +248,6 @@ private:
     QMenu* PopupMenu_Messages = nullptr;
     QTimer* TimerSpeed = nullptr;
     QPointer<TFormLog> FormLog;
+    QPointer<TFormCompareFiles> FormCompareFiles;
     bool Shown = false;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class TFormCompareFiles;
 class TFormLog;
 class TFormMain;
 
@@ -20,8 +21,10 @@ public:
 
     TFormMain& Main() const { return *FormMain; }
     TFormLog& Log() const { return *FormLog; }
+    TFormCompareFiles& CompareFiles() const { return *FormCompareFiles; }
 
 private:
     std::unique_ptr<TFormMain> FormMain;
     std::unique_ptr<TFormLog> FormLog;
+    std::unique_ptr<TFormCompareFiles> FormCompareFiles;
 };

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 
@@ -80,6 +81,19 @@ bool ShellOpenOrWarn(const std::string& target) {
                    QStringLiteral("Could not open the following path:\n\n") +
                        ToDisplayText(target));
     return opened;
+}
+
+void ShowSecondaryWindow(QWidget* window, const QWidget* mainWindow) {
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->isVisible() && mainWindow) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(mainWindow->frameGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QString ToDisplayText(std::string_view text) {

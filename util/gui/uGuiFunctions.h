@@ -5,11 +5,16 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
 class TStatusBar;
 
 /// Whether Shift, respectively Ctrl, is held, as of the input event being handled.
 bool IsShiftDown();
 bool IsCtrlDown();
+
+/// Shows a secondary window without making it modal: restored if minimised, made visible and
+/// brought to the front; a window that was hidden appears centred on `mainWindow` (if given).
+void ShowSecondaryWindow(QWidget* window, const QWidget* mainWindow);
 
 /// Index of the panel of `statusBar` under (x, y) in the bar's coordinates, or -1; counts the
 /// nominal panel widths (the stretched part of the last panel gives -1).
