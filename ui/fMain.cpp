@@ -211,9 +211,12 @@ void TFormMain::SetupForm() {
 
     CondenseHashTypeCaptions();
 
-    // The hint panels lie over the path field until the first path is added.
+    // The hint panels lie over the path field until the first path is added; a click on them
+    // reaches the field, so that a user can start typing a path there.
     ui->Panel_DragAndDrop->raise();
     ui->Panel_HoldControl->raise();
+    ui->Panel_DragAndDrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->Panel_HoldControl->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     ui->MainToolBar->widgetForAction(ui->ActionSkip)->setObjectName("TB_Skip");
     ui->MainToolBar->widgetForAction(ui->ActionCancel)->setObjectName("TB_Cancel");
