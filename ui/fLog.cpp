@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 namespace {
 
@@ -167,6 +168,10 @@ TFormLog::TFormLog(QWidget* parent)
     view->setColumnWidth(TLogModel::lcFile, FileColumnWidth);
     view->setColumnWidth(TLogModel::lcSize, SizeColumnWidth);
 
+    // The table's own copy command copies one cell; the user expects the rows "Copy to
+    // clipboard" copies.
+    view->installEventFilter(this);
+
     GuardedConnect(ui->TB_SaveToFile, &QToolButton::clicked, this, &TFormLog::TB_SaveToFileClick);
     GuardedConnect(ui->TB_CopyToClipboard, &QToolButton::clicked, this,
                    &TFormLog::TB_CopyToClipboardClick);
@@ -284,6 +289,15 @@ void TFormLog::TB_SaveToFileClick() {
 
 void TFormLog::TB_CopyToClipboardClick() {
     Clipboard().SetText(ToDisplayText(GetLogText()));
+}
+
+bool TFormLog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->ListView && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        Guarded([this] { TB_CopyToClipboardClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFormLog::TB_ClearLogClick() {

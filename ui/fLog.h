@@ -122,6 +122,9 @@ public:
     void TB_CopyToClipboardClick();
     void TB_ClearLogClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TFormLog> ui;
     // The hash types whose columns are shown; a column is never hidden again.

@@ -16,6 +16,7 @@
 #include "WindowMessages.h"
 #include "fAbout.h"
 #include "fCompare.h"
+#include "fCompareFiles.h"
 #include "fLog.h"
 #include "fSaveLog.h"
 #include "fText.h"
@@ -42,6 +43,9 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
@@ -56,6 +60,10 @@ constexpr QSize DesignClientSize(449, 588);
 
 // Status bar panels.
 enum : int { spWorker = 0, spSeverity, spCounts, spSpeed, spPercent, spStatus };
+constexpr int CountsPanelWidth = 70;
+
+// Height of a window manager's title bar, for sizing before the window is framed.
+constexpr int AssumedTitleBarHeight = 32;
 
 // Row backgrounds of headlines in the messages list.
 const QColor WarningColor(255, 223, 102);
@@ -117,18 +125,30 @@ public:
     }
 };
 
-} // namespace
+// A field too narrow for its text shows the text's beginning, as a path or digest is read. A text
+// that is already shown is not set again: setting lays the text out anew.
+void ShowText(QLineEdit* edit, const QString& text) {
+    if (edit->text() == text)
+        return;
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
 
-std::string ApplyHashCase(const std::string& text) {
-    std::string result = text;
-    const bool upper = Config.UpperCaseHash;
-    for (char& c : result) {
+// Digests are ASCII; other characters keep their case.
+std::string WithLetterCase(std::string text, bool upper) {
+    for (char& c : text) {
         if (upper && c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
         else if (!upper && c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    return result;
+    return text;
+}
+
+} // namespace
+
+std::string ApplyHashCase(const std::string& text) {
+    return WithLetterCase(text, Config.UpperCaseHash);
 }
 
 TFormMain::TFormMain(std::string settingsFile, QWidget* parent)
@@ -172,6 +192,10 @@ void TFormMain::VerifyFiles(const std::vector<std::string>& checksumFiles) {
     FormVerify->ShowVerify(this);
 }
 
+void TFormMain::SetFormCompareFiles(TFormCompareFiles* formCompareFiles) {
+    FormCompareFiles = formCompareFiles;
+}
+
 void TFormMain::SetCommandLine(std::vector<std::string> arguments) {
     CommandLine = std::move(arguments);
 }
@@ -196,6 +220,15 @@ void TFormMain::SetupForm() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    // The client area scrolls only when the screen cannot hold the window (see SetClientHeight).
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("ClientScroller");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(takeCentralWidget());
+    setCentralWidget(scroller);
+
     // Stretch with the window's width: path field, hint panels, digest fields (anchored with their
     // rows), progress bar, messages list; the status bar keeps to the bottom.
     Anchors = new TAnchorLayout(ui->ClientArea, DesignClientSize);
@@ -208,9 +241,12 @@ void TFormMain::SetupForm() {
 
     CondenseHashTypeCaptions();
 
-    // The hint panels lie over the path field until the first path is added.
+    // The hint panels lie over the path field until the first path is added; a click on them
+    // reaches the field, so that a user can start typing a path there.
     ui->Panel_DragAndDrop->raise();
     ui->Panel_HoldControl->raise();
+    ui->Panel_DragAndDrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->Panel_HoldControl->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     ui->MainToolBar->widgetForAction(ui->ActionSkip)->setObjectName("TB_Skip");
     ui->MainToolBar->widgetForAction(ui->ActionCancel)->setObjectName("TB_Cancel");
@@ -233,7 +269,7 @@ void TFormMain::SetupForm() {
     ui->StatusBar->SetPanels({
         {30, Qt::AlignCenter, true, {}},
         {30, Qt::AlignCenter, true, {}},
-        {70, Qt::AlignCenter, false, {}},
+        {CountsPanelWidth, Qt::AlignCenter, false, {}},
         {100, Qt::AlignCenter, false, {}},
         {50, Qt::AlignCenter, false, {}},
         {50, Qt::AlignLeft | Qt::AlignVCenter, false, {}},
@@ -320,12 +356,18 @@ void TFormMain::ConnectActions() {
                    &TFormMain::ActionCopyrightsExecute);
     GuardedConnect(f.ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
 
-    // The compare files window, the copy buttons, the export, the upper-case option and the
-    // comparison options are handled by the units that implement them; until they are wired
-    // here, their actions are off so that nothing pretends to work.
-    for (QAction* action : {f.ActionUpperCaseHash, f.ActionCompareToNextFile,
-                            f.ActionCompareNextTwoFiles, f.ActionExportToClipboard})
-        action->setEnabled(false);
+    GuardedConnect(f.ActionUpperCaseHash, &QAction::triggered, this,
+                   &TFormMain::ActionUpperCaseHashExecute);
+    GuardedConnect(f.ActionExportToClipboard, &QAction::triggered, this,
+                   &TFormMain::ActionExportToClipboardExecute);
+
+    // Keyboards put "+" on the "=" key or on the keypad: Ctrl++ ticks all as Ctrl+= does.
+    f.ActionSelectAll->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    // F10 opens the first menu, as it does in the desktop's other programs.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(ui->MenuFile->menuAction()); });
 
     // Skip and Cancel follow the worker's state whenever the application becomes idle.
     TActionUpdates::Instance().Add(this, [this] {
@@ -389,12 +431,19 @@ void TFormMain::BuildHashRows() {
                        [button = row.CompareButton](TFormMain* form) {
                            form->HandleHashCompareClick(button);
                        });
+        // The buttons carry no captions; their tips say what they do.
+        const QString caption = row.CheckBox->text();
+        row.CheckBox->setToolTip("Hash files with " + caption);
+        row.SelectButton->setToolTip("Tick only " + caption);
+        row.CopyButton->setToolTip("Copy the " + caption + " digest");
+        row.CompareButton->setToolTip("Compare the " + caption + " digest with another value");
         // The digest fields stretch with the window; the buttons keep to its right edge.
         Anchors->Anchor(row.Edit, akLeft | akTop | akRight);
         Anchors->Anchor(row.CopyButton, akTop | akRight);
         Anchors->Anchor(row.CompareButton, akTop | akRight);
-        // The copy buttons belong to the digest field actions, which connect them.
-        row.CopyButton->setEnabled(false);
+        GuardedConnect(
+            row.CopyButton, &QToolButton::clicked, this,
+            [button = row.CopyButton](TFormMain* form) { form->HandleHashCopyClick(button); });
     }
 }
 
@@ -455,9 +504,16 @@ void TFormMain::FormDestroy() {
 void TFormMain::showEvent(QShowEvent* event) {
     if (!Shown && !event->spontaneous()) {
         Shown = true;
-        // Centred on the screen when first shown.
-        if (const QScreen* display = screen())
-            move(display->availableGeometry().center() - frameGeometry().center() + pos());
+        // Centred on the screen when first shown, the title bar kept on it when the window is
+        // taller than the screen.
+        if (const QScreen* display = screen()) {
+            const QRect available = display->availableGeometry();
+            QRect frame = frameGeometry();
+            frame.moveCenter(available.center());
+            frame.moveTopLeft(
+                {std::max(frame.left(), available.left()), std::max(frame.top(), available.top())});
+            move(frame.topLeft() + (pos() - frameGeometry().topLeft()));
+        }
         QMainWindow::showEvent(event);
         FormShow();
         return;
@@ -487,7 +543,16 @@ int TFormMain::ClientHeight() const {
 void TFormMain::SetClientHeight(int clientHeight) {
     // The menu bar is the only part of the window above the client area.
     const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
-    resize(width(), clientHeight + menuHeight);
+    ui->ClientArea->setMinimumHeight(clientHeight);
+    int height = clientHeight + menuHeight;
+    // On a small or strongly scaled screen the window keeps within the screen and its client
+    // area scrolls. Before the window manager has framed the window, a title bar is assumed.
+    if (const QScreen* display = screen()) {
+        const int frameHeight = frameGeometry().height() - geometry().height();
+        const int decoration = frameHeight > 0 ? frameHeight : AssumedTitleBarHeight;
+        height = std::min(height, display->availableGeometry().height() - decoration);
+    }
+    resize(width(), height);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -600,8 +665,7 @@ void TFormMain::ArmCompareModes() {
 
 void TFormMain::ActionAddFilesExecute() {
     std::vector<std::string> files;
-    if (!FileDialogs().OpenFiles(this, "Add files", {"All files (*)", "Executables (*.exe *.dll)"},
-                                 files))
+    if (!FileDialogs().OpenFiles(this, "Add files", {"All files (*)"}, files))
         return;
     ArmCompareModes();
     AddPathList(files);
@@ -655,10 +719,16 @@ void TFormMain::EditFileKeyPress(int key) {
         const std::string text = ui->EditFile->text().toStdString();
         const bool blank = std::all_of(text.begin(), text.end(),
                                        [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-        if (blank)
+        if (blank) {
             ui->ActionAddFiles->trigger();
-        else
-            AddPaths({text});
+        } else {
+            const std::string path = TypedTextToPath(ui->EditFile->text());
+            AddPaths({path});
+            // A path that names nothing is reported in the messages list; the field goes back to
+            // the file whose data and digests are on show, so it does not sit above them.
+            if (GetPathKind(path) == pkNone)
+                ShowFileName(ShownRecord ? ShownRecord->FileName : std::string());
+        }
     } else if (key == Qt::Key_Escape) {
         ui->ActionSkip->trigger();
     }
@@ -729,23 +799,77 @@ void TFormMain::HandleWorkingChanged(bool working) {
     SetStatusText(working ? "Working..." : "Finished");
 }
 
-void TFormMain::CompareWithPrevious(const THashFilePtr&) {
-    // The comparison of consecutive files belongs to the compare-files window, which hooks in
-    // here; without it there is nothing to compare.
+void TFormMain::CompareWithPrevious(const THashFilePtr& record) {
+    if (ui->ActionCompareToNextFile->isChecked()) {
+        // Without a predecessor (the first file of the log) the option stays on, so that the next
+        // file to finish is compared with this one.
+        if (const THashFilePtr previous = HashRun->Log()->GetPrevious(record.get())) {
+            ui->ActionCompareToNextFile->setChecked(false);
+            if (FormCompareFiles && !FormCompareFiles->CompareFiles(*record, *previous)) {
+                AddMessage(mkWarning, "Hashes of files do not match");
+                AddMessageDetail(ToDisplayText(record->FileName));
+                AddMessageDetail(ToDisplayText(previous->FileName));
+            }
+        }
+    }
+    if (ui->ActionCompareNextTwoFiles->isChecked()) {
+        ui->ActionCompareNextTwoFiles->setChecked(false);
+        ui->ActionCompareToNextFile->setChecked(true);
+    }
 }
 
-namespace {
+// ---------------------------------------------------------------------------------------------
+// Digest fields, export and the comparison options
 
-// A field too narrow for its text shows the text's beginning, as a path or digest is read. A text
-// that is already shown is not set again: setting lays the text out anew.
-void ShowText(QLineEdit* edit, const QString& text) {
-    if (edit->text() == text)
+void TFormMain::HandleHashCopyClick(QObject* sender) {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        const THashRow& row = HashRows[t];
+        if (row.CopyButton != sender)
+            continue;
+        // As the field's own copy command does: the selection, which an empty field lacks, so
+        // the clipboard then keeps what it held.
+        row.Edit->selectAll();
+        if (row.Edit->hasSelectedText())
+            Clipboard().SetText(row.Edit->selectedText());
+        SetStatusText(QString::fromStdString(HashTypeToName(static_cast<THashType>(t))) +
+                      " copied");
         return;
-    edit->setText(text);
-    edit->setCursorPosition(0);
+    }
 }
 
-} // namespace
+// The action is checkable: Qt has inverted its state before it triggers.
+void TFormMain::ActionUpperCaseHashExecute() {
+    const bool upper = ui->ActionUpperCaseHash->isChecked();
+    Config.UpperCaseHash = upper;
+    RecaseHashFields(upper);
+}
+
+void TFormMain::RecaseHashFields(bool upper) {
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        QLineEdit* edit = HashRows[t].Edit;
+        ShowText(edit, QString::fromStdString(WithLetterCase(edit->text().toStdString(), upper)));
+    }
+}
+
+void TFormMain::ActionExportToClipboardExecute() {
+    // A path that is not UTF-8 is exported as the path field shows it (its stray bytes as
+    // U+FFFD), so the text stays valid for whatever it is pasted into.
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString text = ui->EditFile->text() + lineEnd;
+    const std::pair<QLabel*, QLineEdit*> properties[] = {
+        {ui->LabelFileSize, ui->EditFileSize},
+        {ui->LabelAttributes, ui->EditAttributes},
+        {ui->LabelFileTimeCreated, ui->EditFileTimeCreated},
+        {ui->LabelFileTimeModified, ui->EditFileTimeModified},
+    };
+    for (const auto& [label, edit] : properties)
+        text += label->text() + " " + edit->text() + lineEnd;
+    for (int t = FirstHashType; t <= LastHashType; ++t)
+        if (HashRows[t].CheckBox->isChecked())
+            text += QString::fromStdString(HashTypeToName(static_cast<THashType>(t))) + "  " +
+                    HashRows[t].Edit->text() + lineEnd;
+    Clipboard().SetText(text);
+}
 
 // Each display operation shows at once, or, during a slice of the run's events, notes what is to
 // be shown; ShowStaged shows the outcome of the slice when it ends.
@@ -869,6 +993,8 @@ void TFormMain::ActionSkipExecute() {
 
 void TFormMain::ActionCancelExecute() {
     HashRun->Cancel();
+    // The emptied queue shows at once, not only when the worker acknowledges the cancel.
+    UpdateCountsPanel();
 }
 
 // Skip and Cancel stay usable until the window has shown what the worker did: a user who sees
@@ -996,19 +1122,33 @@ void TFormMain::AddMessage(TMessageKind kind, const QString& text) {
                 .count())
             .toString(QStringLiteral("HH:mm:ss")) +
         "] " + text;
-    auto* item = new QListWidgetItem(line);
-    item->setData(MessageKindRole, static_cast<int>(kind));
-    ui->ListBox_Messages->addItem(item);
+    AddMessageLine(line, kind);
     UpdateMessageSeverity();
     RepaintStatusBar();
     ShowMessages(true, false);
 }
 
 void TFormMain::AddMessageDetail(const QString& text) {
-    auto* item = new QListWidgetItem(text);
-    item->setData(MessageKindRole, static_cast<int>(mkNone));
-    ui->ListBox_Messages->addItem(item);
+    AddMessageLine(text, mkNone);
     ShowMessages(true, false);
+}
+
+void TFormMain::AddMessageLine(const QString& text, TMessageKind kind) {
+    // The newest line comes into view unless the user has scrolled up to read older ones. The
+    // list is scrolled once per burst of lines, after they are all in: scrolling lays the list
+    // out, which would cost a long burst time per line.
+    QListWidget* list = ui->ListBox_Messages;
+    const QScrollBar* bar = list->verticalScrollBar();
+    if (bar->value() >= bar->maximum() && !MessagesScrollPending) {
+        MessagesScrollPending = true;
+        QTimer::singleShot(0, this, [this] {
+            MessagesScrollPending = false;
+            ui->ListBox_Messages->scrollToBottom();
+        });
+    }
+    auto* item = new QListWidgetItem(text);
+    item->setData(MessageKindRole, static_cast<int>(kind));
+    list->addItem(item);
 }
 
 void TFormMain::ShowMessages(bool visible, bool force) {
@@ -1113,6 +1253,9 @@ void TFormMain::UpdateCountsPanelNow() {
         if (waiting > 0)
             text += " (" + QString::fromStdString(FormatThousands(',', waiting)) + ")";
     }
+    // A long queue widens the panel rather than cutting its count short.
+    ui->StatusBar->SetPanelWidth(spCounts,
+                                 std::max(CountsPanelWidth, ui->StatusBar->WidthForText(text)));
     ui->StatusBar->SetPanelText(spCounts, text);
 }
 

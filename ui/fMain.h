@@ -22,6 +22,7 @@ class QToolButton;
 class TAnchorLayout;
 class TFormAbout;
 class TFormCompare;
+class TFormCompareFiles;
 class TFormLog;
 class TFormSaveLog;
 class TFormText;
@@ -79,6 +80,8 @@ public:
     /// Checks the checksum files' entries on the worker and shows the verification window: the
     /// entry point of "Verify checksum file..." and of the command line's "--verify FILE...".
     void VerifyFiles(const std::vector<std::string>& checksumFiles);
+    /// The window that shows comparisons of consecutive files; given once it exists.
+    void SetFormCompareFiles(TFormCompareFiles* formCompareFiles);
     /// The command-line arguments, as the system passed them, processed after the first show.
     void SetCommandLine(std::vector<std::string> arguments);
 
@@ -198,6 +201,11 @@ public:
     void ActionHistoryExecute();
     void ActionCopyrightsExecute();
     void ActionAboutExecute();
+    // Digest fields and export.
+    void HandleHashCopyClick(QObject* sender);
+    void ActionUpperCaseHashExecute();
+    void RecaseHashFields(bool upper);
+    void ActionExportToClipboardExecute();
 
 signals:
     /// The close request was granted: the program ends.
@@ -234,6 +242,7 @@ private:
     void CondenseHashTypeCaptions();
     void SetClientHeight(int height);
     void EditFileKeyPress(int key);
+    void AddMessageLine(const QString& text, TMessageKind kind);
     void BeginStaging();
     void ShowStaged();
     void ShowFileNameNow(const std::string& path);
@@ -256,6 +265,8 @@ private:
     TStagedDisplay Staged;
 
     bool MessagesVisible = false;
+    /// A scroll to the messages list's newest line is on its way.
+    bool MessagesScrollPending = false;
     int InfoCount = 0;
     int WarningCount = 0;
     int ErrorCount = 0;
@@ -279,5 +290,6 @@ private:
     /// cancelled or failed. A save writes it without digests rather than read them meanwhile.
     THashFilePtr RecordInProgress;
     QPointer<TFormVerify> FormVerify;
+    QPointer<TFormCompareFiles> FormCompareFiles;
     bool Shown = false;
 };

@@ -3,6 +3,7 @@
 #include "GuardedConnect.h"
 #include "fAbout.h"
 #include "fCompare.h"
+#include "fCompareFiles.h"
 #include "fLog.h"
 #include "fMain.h"
 #include "fSaveLog.h"
@@ -11,12 +12,13 @@
 #include "uHashRun.h"
 
 // Created in the program's order: main window, hash text, log viewer, About, compare hash,
-// save-log dialog, and then the verification window.
+// compare files, save-log dialog, and then the verification window.
 TWindows::TWindows(const std::string& settingsFile)
     : FormMain(std::make_unique<TFormMain>(settingsFile)), FormText(std::make_unique<TFormText>()),
       FormLog(std::make_unique<TFormLog>()), FormAbout(std::make_unique<TFormAbout>()),
-      FormCompare(std::make_unique<TFormCompare>()), FormSaveLog(std::make_unique<TFormSaveLog>()),
-      FormVerify(std::make_unique<TFormVerify>()) {
+      FormCompare(std::make_unique<TFormCompare>()),
+      FormCompareFiles(std::make_unique<TFormCompareFiles>()),
+      FormSaveLog(std::make_unique<TFormSaveLog>()), FormVerify(std::make_unique<TFormVerify>()) {
     FormMain->SetFormText(FormText.get());
     FormText->SetFormMain(FormMain.get());
     FormMain->SetFormLog(FormLog.get());
@@ -29,6 +31,8 @@ TWindows::TWindows(const std::string& settingsFile)
     }
     FormMain->SetFormCompare(FormCompare.get());
     FormCompare->SetFormMain(FormMain.get());
+    FormCompareFiles->SetMainWindow(FormMain.get());
+    FormMain->SetFormCompareFiles(FormCompareFiles.get());
     FormMain->SetFormSaveLog(FormSaveLog.get());
     FormMain->SetFormVerify(FormVerify.get());
     FormVerify->ConnectRun(FormMain->Run());
@@ -42,6 +46,7 @@ TWindows::TWindows(const std::string& settingsFile)
 TWindows::~TWindows() {
     FormVerify.reset();
     FormSaveLog.reset();
+    FormCompareFiles.reset();
     FormCompare.reset();
     FormAbout.reset();
     FormLog.reset();

@@ -6,6 +6,7 @@
 
 class TFormAbout;
 class TFormCompare;
+class TFormCompareFiles;
 class TFormLog;
 class TFormMain;
 class TFormSaveLog;
@@ -30,6 +31,7 @@ public:
     TFormCompare& Compare() const { return *FormCompare; }
     TFormSaveLog& SaveLog() const { return *FormSaveLog; }
     TFormVerify& Verify() const { return *FormVerify; }
+    TFormCompareFiles& CompareFiles() const { return *FormCompareFiles; }
 
 private:
     std::unique_ptr<TFormMain> FormMain;
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<TFormLog> FormLog;
     std::unique_ptr<TFormAbout> FormAbout;
     std::unique_ptr<TFormCompare> FormCompare;
+    std::unique_ptr<TFormCompareFiles> FormCompareFiles;
     std::unique_ptr<TFormSaveLog> FormSaveLog;
     std::unique_ptr<TFormVerify> FormVerify;
 };

@@ -1,6 +1,7 @@
 #include "DropFiles.h"
 
 #include <QMimeData>
+#include <QString>
 #include <QSysInfo>
 
 #include <cctype>
@@ -76,6 +77,23 @@ std::vector<std::string> UriListToPaths(const QByteArray& uriList) {
         paths.push_back(PercentDecode(line));
     }
     return paths;
+}
+
+std::string TypedTextToPath(const QString& text) {
+    // A URI never holds blanks of its own, so those around a pasted one are not part of it.
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const std::vector<std::string> paths = UriListToPaths(trimmed.toUtf8());
+        if (paths.size() == 1)
+            return paths.front();
+    }
+    std::string path = text.toStdString();
+    if (path.starts_with("~/")) {
+        const QByteArray home = qgetenv("HOME");
+        if (!home.isEmpty())
+            path.replace(0, 1, home.toStdString());
+    }
+    return path;
 }
 
 bool HasDroppedFiles(const QMimeData* mimeData) {

@@ -39,6 +39,19 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
     RepaintPanel(index);
 }
 
+void TStatusBar::SetPanelWidth(int index, int width) {
+    TStatusPanel& panel = Panels.at(static_cast<std::size_t>(index));
+    if (panel.Width == width)
+        return;
+    panel.Width = width;
+    update();
+}
+
+int TStatusBar::WidthForText(const QString& text) const {
+    // The margins on both sides and the separator's pixel.
+    return fontMetrics().horizontalAdvance(text) + 2 * TextMargin + 1;
+}
+
 QRect TStatusBar::PanelRect(int index) const {
     int left = 0;
     for (int i = 0; i < index; ++i)

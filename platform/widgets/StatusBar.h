@@ -48,6 +48,10 @@ public:
     /// Sets a text panel's text and repaints that panel when the text changed.
     void SetPanelText(int index, const QString& text);
     QString PanelText(int index) const { return Panel(index).Text; }
+    /// Changes a panel's nominal width; the panels after it move.
+    void SetPanelWidth(int index, int width);
+    /// The nominal width a text panel needs to show `text` whole.
+    int WidthForText(const QString& text) const;
 
     /// The rectangle a panel is painted in; the last one reaches the right edge.
     QRect PanelRect(int index) const;

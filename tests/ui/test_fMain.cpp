@@ -200,7 +200,10 @@ TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
          "\r\n# a comment\r\n" + FileUri(odd) + "\r\n" + FileUri(Folder + "/first") + "\r\n");
     EXPECT_FALSE(Control<QWidget>("Panel_DragAndDrop")->isVisible());
     EXPECT_FALSE(Control<QWidget>("Panel_HoldControl")->isVisible());
-    ASSERT_TRUE(WaitForStatus("Finished"));
+    // The worker may finish the first paths while the missing one is reported: "Finished" can
+    // show before the last paths are queued, so the test waits for the log.
+    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 7; }));
+    ASSERT_TRUE(WaitUntilIdle());
 
     std::vector<std::string> logged = LoggedFiles();
     ASSERT_EQ(logged.size(), 7u);
@@ -273,44 +276,57 @@ TEST_F(MainWindowTest, DropWithShiftOrCtrlArmsTheComparisonOptions) {
 
 TEST_F(MainWindowTest, EnterInThePathField) {
     const std::string file = MakeFile("typed");
+    const std::string bytes = MakeFile("typed \xFF%");
+    // "~/" stands for the home folder.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(Folder));
     CreateWindows();
     QLineEdit* edit = Control("EditFile");
 
     struct TCase {
         QString Text;
         bool OpensDialog;
-        bool Queues;
+        std::string Queued; // the path logged, or empty
     };
     const TCase cases[] = {
-        {"", true, false},
-        {" \t ", true, false},
-        {QString::fromStdString(file), false, true},
-        {QString::fromStdString(" " + file + " "), false, false}, // not trimmed: not found
+        {"", true, {}},
+        {" \t ", true, {}},
+        {QString::fromStdString(file), false, file},
+        {QString::fromStdString(" " + file + " "), false, {}}, // not trimmed: not found
+        {"~/typed", false, file},
+        {QString::fromLatin1(FileUri(bytes)) + "\n", false, bytes}, // exact bytes, pasted line end
     };
     for (const TCase& c : cases) {
         const int dialogs = static_cast<int>(Dialogs->Titles.size());
         const int messages = MessagesList()->count();
         const int logged = Form->Run().Log()->Count();
+        const QString shown = edit->text();
         edit->setText(c.Text);
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(Dialogs->Titles.size() - dialogs, c.OpensDialog ? 1 : 0) << c.Text.toStdString();
-        EXPECT_EQ(edit->text(), c.Text); // the field keeps its text
         // A queued path reaches the log once the worker takes it; the worker may hold it in
         // between, in neither the queue nor the log, so the test waits for the log.
-        if (c.Queues) {
+        if (!c.Queued.empty()) {
             EXPECT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == logged + 1; }));
+            EXPECT_EQ(LoggedFiles().back(), c.Queued);
         } else {
             EXPECT_EQ(FileQueue->Count(), 0u) << c.Text.toStdString();
             EXPECT_EQ(Form->Run().Log()->Count(), logged) << c.Text.toStdString();
         }
-        if (!c.OpensDialog && !c.Queues) {
+        if (!c.OpensDialog && c.Queued.empty()) {
             ASSERT_EQ(MessagesList()->count(), messages + 2);
             EXPECT_TRUE(MessagesList()->item(messages)->text().endsWith("File not found"));
             EXPECT_EQ(MessagesList()->item(messages + 1)->text(), c.Text);
+            // The field goes back to the file whose data it shows.
+            EXPECT_EQ(edit->text(), shown);
+        } else if (c.Queued.empty()) {
+            EXPECT_EQ(edit->text(), c.Text); // the field keeps its text
         }
+        ASSERT_TRUE(WaitFor([&] { return !Form->IsShowingWork(); }));
     }
+    qputenv("HOME", home);
     EXPECT_EQ(Dialogs->Titles.front(), "Add files");
-    EXPECT_EQ(Dialogs->Filters, (QStringList{"All files (*)", "Executables (*.exe *.dll)"}));
+    EXPECT_EQ(Dialogs->Filters, QStringList{"All files (*)"});
     ASSERT_TRUE(WaitForStatus("Finished"));
 
     // Escape while the worker is idle does nothing. Skip follows the worker's state when the

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
 class TStatusBar;
 
 /// Whether Shift, respectively Ctrl, is held, as of the input event being handled.
