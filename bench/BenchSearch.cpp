@@ -15,10 +15,11 @@ int BenchSearch(const std::vector<std::string>& args) {
     bool csv = false;
     std::vector<std::string> folders;
     for (const std::string& arg : args) {
-        if (arg == "--csv")
+        if (arg == "--csv") {
             csv = true;
-        else
+        } else {
             folders.push_back(arg);
+        }
     }
     if (folders.size() != 1 || GetPathKind(folders.front()) != pkFolder) {
         std::fprintf(stderr, "usage: digestor-bench search [--csv] DIR (one existing folder)\n");
@@ -41,10 +42,11 @@ int BenchSearch(const std::vector<std::string>& args) {
         std::fprintf(stderr, "queue holds %zu paths, %zu were found\n", queue.Count(), files);
         return 1;
     }
-    if (csv)
+    if (csv) {
         std::printf("files,seconds,files_per_s\n%zu,%.4f,%.0f\n", files, seconds, rate);
-    else
+    } else {
         std::printf("files:   %zu\nseconds: %.4f\nfiles/s: %.0f\n", files, seconds, rate);
+    }
     return 0;
 }
 

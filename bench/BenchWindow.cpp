@@ -40,10 +40,11 @@ int RunWindow(const std::vector<std::string>& args) {
     // The files a drop of these paths queues: the window searches folders the same way.
     std::size_t expected = 0;
     for (const std::string& path : paths) {
-        if (GetPathKind(path) == pkFolder)
+        if (GetPathKind(path) == pkFolder) {
             SearchFolder(path, [&expected](const std::string&) { ++expected; });
-        else
+        } else {
             ++expected;
+        }
     }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -33,9 +33,10 @@ TBenchOptions ParseBenchOptions(const std::vector<std::string>& args) {
         } else if (args[i] == "--types" && i + 1 < args.size()) {
             options.Types = TextToHashTypes(args[++i]);
             options.HaveTypes = true;
-            if (InSet(options.Types, htNone))
+            if (InSet(options.Types, htNone)) {
                 throw std::invalid_argument("unknown hash type in '" + args[i] +
                                             "'; names: " + HashTypesToText(AllHashTypes()));
+            }
         } else {
             options.Paths.push_back(args[i]);
         }

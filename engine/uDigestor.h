@@ -269,9 +269,10 @@ public:
 private:
     /// Calls `action(type, digestor)` for every active member, in ascending type order.
     template <class TAction> void ForEachActive(TAction&& action) const {
-        for (int t = FirstHashType; t <= LastHashType; ++t)
+        for (int t = FirstHashType; t <= LastHashType; ++t) {
             if (InSet(Types, static_cast<THashType>(t)))
                 action(static_cast<THashType>(t), *Items[static_cast<std::size_t>(t)]);
+        }
     }
 };
 

@@ -69,17 +69,19 @@ QStringList CompareNotes(const THashFile& fileA, const THashFile& fileB, bool& m
     notes << QStringLiteral("Result: %1 out of %2 hashes matched.").arg(m).arg(m + n);
     if (m > 0) {
         notes << QString() << QString::fromStdString("Matching: " + HashTypesToText(matching));
-        for (int t = FirstHashType; t <= LastHashType; ++t)
+        for (int t = FirstHashType; t <= LastHashType; ++t) {
             if (const auto type = static_cast<THashType>(t); InSet(matching, type))
                 notes << HashLine(type, fileA.Hashes.GetHash(type));
+        }
     }
     if (n > 0) {
         notes << QString() << QString::fromStdString("Not matching: " + HashTypesToText(differing));
         for (int t = FirstHashType; t <= LastHashType; ++t) {
             const auto type = static_cast<THashType>(t);
-            if (InSet(differing, type))
+            if (InSet(differing, type)) {
                 notes << HashLine(type, fileA.Hashes.GetHash(type))
                       << HashLine(type, fileB.Hashes.GetHash(type));
+            }
         }
     }
     return notes;

@@ -93,9 +93,10 @@ std::string TLogModel::CellText(int row, int column) const {
     // UpdateFile marked the row they are not read at all.
     if (!IsFilled(row))
         return {};
-    if (column == lcSize)
+    if (column == lcSize) {
         return record->Properties.Valid ? FormatThousands(',', record->Properties.Size)
                                         : std::string();
+    }
     if (column >= lcFirstHash && column < ColumnCount)
         return record->Hashes.GetHash(HashTypeOfColumn(column));
     return {};
@@ -224,9 +225,10 @@ void TFormLog::UpdateFile(const THashFilePtr& item) {
     const THashTypes newTypes = item->Hashes.Types & AllHashTypes() & ~ShownTypes;
     if (newTypes != 0) {
         ShownTypes |= newTypes;
-        for (int type = FirstHashType; type <= LastHashType; ++type)
+        for (int type = FirstHashType; type <= LastHashType; ++type) {
             if (InSet(newTypes, static_cast<THashType>(type)))
                 ui->ListView->setColumnHidden(HashColumns[static_cast<std::size_t>(type)], false);
+        }
     }
     LogModel->MarkFilled(item->LogItem);
 }
@@ -259,9 +261,10 @@ std::string TFormLog::GetLogText() const {
     std::vector<bool> taking;
     if (selection && selection->hasSelection()) {
         taking.assign(static_cast<std::size_t>(rows), false);
-        for (const QItemSelectionRange& range : selection->selection())
+        for (const QItemSelectionRange& range : selection->selection()) {
             for (int row = range.top(); row <= range.bottom() && row < rows; ++row)
                 taking[static_cast<std::size_t>(row)] = true;
+        }
     }
     std::string text;
     for (int row = 0; row < rows; ++row) {

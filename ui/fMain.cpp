@@ -106,10 +106,11 @@ public:
         const int kind = index.data(MessageKindRole).toInt();
         const QWidget* list = option.widget;
         QColor background = list ? list->palette().color(QPalette::Base) : QColor(Qt::white);
-        if (kind == mkWarning)
+        if (kind == mkWarning) {
             background = WarningColor;
-        else if (kind == mkError)
+        } else if (kind == mkError) {
             background = ErrorColor;
+        }
         painter->save();
         painter->fillRect(option.rect, background);
         painter->setPen(list ? list->palette().color(QPalette::WindowText) : QColor(Qt::black));
@@ -137,10 +138,11 @@ void ShowText(QLineEdit* edit, const QString& text) {
 // Digests are ASCII; other characters keep their case.
 std::string WithLetterCase(std::string text, bool upper) {
     for (char& c : text) {
-        if (upper && c >= 'a' && c <= 'z')
+        if (upper && c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
-        else if (!upper && c >= 'A' && c <= 'Z')
+        } else if (!upper && c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
+        }
     }
     return text;
 }
@@ -560,9 +562,10 @@ void TFormMain::SetClientHeight(int clientHeight) {
 
 THashTypes TFormMain::GetTickedHashTypes() const {
     THashTypes types = 0;
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (HashRows[t].CheckBox->isChecked())
             types |= HashTypeBit(static_cast<THashType>(t));
+    }
     return types;
 }
 
@@ -864,10 +867,12 @@ void TFormMain::ActionExportToClipboardExecute() {
     };
     for (const auto& [label, edit] : properties)
         text += label->text() + " " + edit->text() + lineEnd;
-    for (int t = FirstHashType; t <= LastHashType; ++t)
-        if (HashRows[t].CheckBox->isChecked())
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (HashRows[t].CheckBox->isChecked()) {
             text += QString::fromStdString(HashTypeToName(static_cast<THashType>(t))) + "  " +
                     HashRows[t].Edit->text() + lineEnd;
+        }
+    }
     Clipboard().SetText(text);
 }
 
@@ -884,14 +889,16 @@ void TFormMain::ShowStaged() {
     Staged = TStagedDisplay();
     if (staged.NameSet)
         ShowFileNameNow(staged.Name);
-    if (staged.Properties == TStagedDisplay::dpClear)
+    if (staged.Properties == TStagedDisplay::dpClear) {
         ClearFilePropertiesNow();
-    else if (staged.Properties == TStagedDisplay::dpShow)
+    } else if (staged.Properties == TStagedDisplay::dpShow) {
         ShowFilePropertiesNow(staged.ShownProperties);
-    if (staged.Hashes == TStagedDisplay::dpClear)
+    }
+    if (staged.Hashes == TStagedDisplay::dpClear) {
         ClearHashFieldsNow();
-    else if (staged.Hashes == TStagedDisplay::dpShow)
+    } else if (staged.Hashes == TStagedDisplay::dpShow) {
         ShowHashesNow(staged.ShownHashes);
+    }
     if (staged.ProgressSet)
         SetProgressNow(staged.Progress);
     if (staged.CountsChanged)
@@ -919,10 +926,11 @@ void TFormMain::ClearFilePropertiesNow() {
 }
 
 void TFormMain::ClearHashFields() {
-    if (Staged.Active)
+    if (Staged.Active) {
         Staged.Hashes = TStagedDisplay::dpClear;
-    else
+    } else {
         ClearHashFieldsNow();
+    }
 }
 
 void TFormMain::ClearHashFieldsNow() {
@@ -969,9 +977,10 @@ void TFormMain::ShowHashes(const THashList& hashes) {
 }
 
 void TFormMain::ShowHashesNow(const THashList& hashes) {
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
         ShowText(HashRows[t].Edit,
                  QString::fromStdString(ApplyHashCase(hashes.GetHash(static_cast<THashType>(t)))));
+    }
 }
 
 void TFormMain::HashTextBytes(const std::string& bytes) {
@@ -1109,12 +1118,13 @@ void TFormMain::ActionAboutExecute() {
 // Messages list
 
 void TFormMain::AddMessage(TMessageKind kind, const QString& text) {
-    if (kind == mkInformation)
+    if (kind == mkInformation) {
         ++InfoCount;
-    else if (kind == mkWarning)
+    } else if (kind == mkWarning) {
         ++WarningCount;
-    else if (kind == mkError)
+    } else if (kind == mkError) {
         ++ErrorCount;
+    }
     const QString line =
         "[" +
         QDateTime::fromMSecsSinceEpoch(
@@ -1178,14 +1188,15 @@ void TFormMain::ClearMessages() {
 }
 
 void TFormMain::UpdateMessageSeverity() {
-    if (ErrorCount > 0)
+    if (ErrorCount > 0) {
         MessageSeverity = 3;
-    else if (WarningCount > 0)
+    } else if (WarningCount > 0) {
         MessageSeverity = 2;
-    else if (InfoCount > 0)
+    } else if (InfoCount > 0) {
         MessageSeverity = 1;
-    else
+    } else {
         MessageSeverity = 0;
+    }
 }
 
 void TFormMain::ActionToggleMessagesExecute() {
@@ -1238,10 +1249,11 @@ void TFormMain::SetSpeed(std::int64_t bytesPerSecond) {
 }
 
 void TFormMain::UpdateCountsPanel() {
-    if (Staged.Active)
+    if (Staged.Active) {
         Staged.CountsChanged = true;
-    else
+    } else {
         UpdateCountsPanelNow();
+    }
 }
 
 void TFormMain::UpdateCountsPanelNow() {
@@ -1266,12 +1278,13 @@ void TFormMain::RepaintStatusBar() {
 
 void TFormMain::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
     int image;
-    if (panel == spWorker)
+    if (panel == spWorker) {
         image = HashRun->IsWorking() ? 1 : 0;
-    else if (panel == spSeverity)
+    } else if (panel == spSeverity) {
         image = MessageSeverity == 3 ? 14 : MessageSeverity == 2 ? 13 : 12;
-    else
+    } else {
         return;
+    }
     TRect picture = SizeRect(16, 16);
     CenterRect(picture,
                {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
@@ -1296,10 +1309,11 @@ void TFormMain::StatusBarClick() {
 
 void TFormMain::StatusBarMouseMove(int x, int y) {
     const int panel = PanelAtPoint(*ui->StatusBar, x, y);
-    if (panel >= spWorker && panel <= spCounts)
+    if (panel >= spWorker && panel <= spCounts) {
         ui->StatusBar->setCursor(Qt::PointingHandCursor);
-    else
+    } else {
         ui->StatusBar->unsetCursor();
+    }
 }
 
 void TFormMain::TimerSpeedTimer() {

@@ -59,10 +59,11 @@ void TFormSaveLog::FillLists() {
 
 void TFormSaveLog::LoadSettings() {
     SetTargetPath(Config.SaveLogFileName);
-    if (Config.SaveLogUseFullPath)
+    if (Config.SaveLogUseFullPath) {
         ui->RadioButton_UseFilePath->setChecked(true);
-    else
+    } else {
         ui->RadioButton_UseFileNameOnly->setChecked(true);
+    }
 }
 
 void TFormSaveLog::SaveSettings() {

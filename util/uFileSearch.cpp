@@ -32,11 +32,12 @@ public:
             return;
         }
         const TFolderId id{folderStat.st_dev, folderStat.st_ino};
-        for (const TFolderId& ancestor : SearchPath)
+        for (const TFolderId& ancestor : SearchPath) {
             if (ancestor == id) {
                 close(fd);
                 return;
             }
+        }
         DIR* dir = fdopendir(fd);
         if (dir == nullptr) {
             close(fd);

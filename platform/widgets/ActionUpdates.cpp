@@ -15,9 +15,10 @@ TActionUpdates& TActionUpdates::Instance() {
 }
 
 TActionUpdates::TActionUpdates(QObject* parent) : QObject(parent) {
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &TActionUpdates::RunUpdates);
+    }
 }
 
 void TActionUpdates::Add(QObject* context, std::function<void()> update) {
@@ -31,8 +32,9 @@ void TActionUpdates::RunUpdates() {
     Running = true;
     std::erase_if(Entries, [](const TEntry& entry) { return entry.Context.isNull(); });
     // Handlers registered meanwhile are appended; index loop so that growth is safe.
-    for (std::size_t i = 0; i < Entries.size(); ++i)
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
         if (!Entries[i].Context.isNull())
             Entries[i].Update();
+    }
     Running = false;
 }

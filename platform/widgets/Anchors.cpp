@@ -20,10 +20,11 @@ void Place(int designPos, int designLength, bool nearAnchored, bool farAnchored,
            int& pos, int& length) {
     pos = designPos;
     length = designLength;
-    if (nearAnchored && farAnchored)
+    if (nearAnchored && farAnchored) {
         length = std::max(0, designLength + growth);
-    else if (farAnchored)
+    } else if (farAnchored) {
         pos = designPos + growth;
+    }
 }
 
 } // namespace

@@ -42,9 +42,10 @@ bool TFileDialogs::SelectFolders(QWidget* parent, const QString& title,
     // desktop's native folder dialog chooses one.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setViewMode(QFileDialog::Detail);
-    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
         if (view->objectName() == "listView" || view->objectName() == "treeView")
             view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ToPaths(dialog.selectedFiles(), paths);

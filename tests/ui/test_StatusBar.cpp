@@ -33,10 +33,11 @@ protected:
         // Wired as the main window wires it: the hand over the three panels that react.
         Bar.OnMouseMove = [this](Qt::KeyboardModifiers, int x, int y) {
             const int panel = PanelAtPoint(Bar, x, y);
-            if (panel >= 0 && panel <= 2)
+            if (panel >= 0 && panel <= 2) {
                 Bar.setCursor(Qt::PointingHandCursor);
-            else
+            } else {
                 Bar.unsetCursor();
+            }
         };
         Bar.OnClick = [this](const QPoint& pos) {
             Clicked.push_back(PanelAtPoint(Bar, pos.x(), pos.y()));

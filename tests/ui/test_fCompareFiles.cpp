@@ -97,10 +97,11 @@ TEST_F(CompareFilesTest, ShiftAndCtrlSequences) {
 
         // Every file differs, so each comparison leaves its two paths in the messages list.
         QStringList expected;
-        for (const auto& [a, b] : c.Comparisons)
+        for (const auto& [a, b] : c.Comparisons) {
             expected << Mismatch << QString::fromStdString(files.at(static_cast<std::size_t>(a)))
                      << QString::fromStdString(b < 0 ? earlier
                                                      : files.at(static_cast<std::size_t>(b)));
+        }
         EXPECT_EQ(MessageLines(), expected);
         EXPECT_FALSE(ToNext());
         EXPECT_FALSE(NextTwo());

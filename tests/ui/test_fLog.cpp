@@ -68,9 +68,10 @@ protected:
     }
     std::set<THashType> ShownHashColumns() const {
         std::set<THashType> shown;
-        for (int type = FirstHashType; type <= LastHashType; ++type)
+        for (int type = FirstHashType; type <= LastHashType; ++type) {
             if (ColumnShown(static_cast<THashType>(type)))
                 shown.insert(static_cast<THashType>(type));
+        }
         return shown;
     }
     void Click(const char* button) {
@@ -80,9 +81,10 @@ protected:
     }
     std::string Clipboard() const { return QGuiApplication::clipboard()->text().toStdString(); }
     void SelectRows(std::initializer_list<int> rows) {
-        for (int row : rows)
+        for (int row : rows) {
             View->selectionModel()->select(Form.Model().index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
     }
 
     TFormLog Form;
@@ -107,10 +109,11 @@ TEST_F(FormLogTest, ColumnsComeWithTheWindowHashColumnsHidden) {
 
     // A file with every digest brings every column, each 80 wide.
     std::map<THashType, std::string> digests;
-    for (int type = FirstHashType; type <= LastHashType; ++type)
+    for (int type = FirstHashType; type <= LastHashType; ++type) {
         // Constructed in place: assigning the literal makes GCC 12 at -O3 warn falsely
         // (-Wrestrict).
         digests.try_emplace(static_cast<THashType>(type), "x");
+    }
     AddHashed(MakeHashed("/all", 1, digests));
     for (int column = 0; column < 13; ++column) {
         EXPECT_FALSE(View->isColumnHidden(column)) << column;
@@ -313,9 +316,10 @@ TEST(ResourcesTest, EveryPictureDrawsAtBothSizes) {
             const QImage image = icon.pixmap(size, size).toImage();
             ASSERT_EQ(image.size(), QSize(size, size)) << name.toStdString();
             int painted = 0;
-            for (int y = 0; y < size; ++y)
+            for (int y = 0; y < size; ++y) {
                 for (int x = 0; x < size; ++x)
                     painted += qAlpha(image.pixel(x, y)) > 0;
+            }
             EXPECT_GT(painted, size * size / 10) << name.toStdString() << " at " << size;
         }
     }

@@ -66,9 +66,10 @@ TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
     WriteSettings("[General]\r\nUpperCaseHash=1\r\nHashTypes=MD5,SHA1\r\n");
     CreateWindows();
     THashTypes ticked = 0;
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (Form->HashRow(t).CheckBox->isChecked())
             ticked |= HashTypeBit(static_cast<THashType>(t));
+    }
     EXPECT_EQ(ticked, HashTypeBit(htMD5) | HashTypeBit(htSHA1));
     EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), ticked);
     EXPECT_TRUE(Action("ActionUpperCaseHash")->isChecked());

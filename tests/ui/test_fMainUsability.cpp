@@ -17,9 +17,10 @@ TEST_F(MainWindowTest, RowControlsHaveTips) {
         const THashRow& row = Form->HashRow(t);
         const QString caption = row.CheckBox->text();
         for (const QWidget* control : std::initializer_list<const QWidget*>{
-                 row.CheckBox, row.SelectButton, row.CopyButton, row.CompareButton})
+                 row.CheckBox, row.SelectButton, row.CopyButton, row.CompareButton}) {
             EXPECT_TRUE(control->toolTip().contains(caption))
                 << control->objectName().toStdString();
+        }
     }
 }
 

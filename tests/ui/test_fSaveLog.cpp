@@ -87,10 +87,11 @@ protected:
             DialogControl<QPushButton>(button)->click();
         });
         poll.start(5);
-        if (trigger)
+        if (trigger) {
             trigger();
-        else
+        } else {
             Action("ActionSaveLog")->trigger();
+        }
         EXPECT_TRUE(answered);
         EXPECT_FALSE(Dialog().isVisible());
     }
@@ -176,9 +177,10 @@ TEST_F(SaveLogTest, EveryRecordInLogOrderFailedAndCancelledIncluded) {
 }
 
 TEST_F(SaveLogTest, SavedFilesPassThePeersTools) {
-    for (const char* tool : {"cksfv", "rhash", "md5sum", "sha1sum", "sha256sum", "sha512sum"})
+    for (const char* tool : {"cksfv", "rhash", "md5sum", "sha1sum", "sha256sum", "sha512sum"}) {
         if (!HaveTool(tool))
             GTEST_SKIP() << tool << " is not installed";
+    }
     const std::string first = MakeFile("first.txt", "The first file\n");
     const std::string second = MakeFile("second name.bin", std::string(70000, '\x9c'));
     CreateWindows();

@@ -547,7 +547,7 @@ TEST_F(Worker, NewTypesApplyFromTheNextFile) {
     const std::string a = Folder.Write("A", PatternBytes(3 * Buffer));
     const std::string b = Folder.Write("B", "b");
     const THashTypes later = HashTypeBit(htSHA1) | HashTypeBit(htED2K);
-    Collector.Hook = [this, later](const TEvent& event) {
+    Collector.Hook = [this](const TEvent& event) {
         if (event.Kind == weProgress && event.Number == 33) {
             Thread->HashTypes = later;
         }

@@ -76,10 +76,11 @@ bool ShellOpen(const std::string& target) {
 
 bool ShellOpenOrWarn(const std::string& target) {
     const bool opened = ShellOpen(target);
-    if (!opened)
+    if (!opened) {
         MessageDlg(QApplication::activeWindow(), mtWarning,
                    QStringLiteral("Could not open the following path:\n\n") +
                        ToDisplayText(target));
+    }
     return opened;
 }
 
