@@ -20,13 +20,16 @@ public:
     std::string Reason;
 };
 
-/// Declares an exception class derived from `base` whose ClassName() is its own name.
+/// Declares an exception class derived from `base` whose ClassName() is its own name. The
+/// arguments are class names, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define DIGESTOR_DECLARE_EXCEPTION(name, base)                                                     \
     class name : public base {                                                                     \
     public:                                                                                        \
         using base::base;                                                                          \
         const char* ClassName() const noexcept override { return #name; }                          \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 /// A file could not be opened (created, or opened for reading).
 DIGESTOR_DECLARE_EXCEPTION(EFOpenError, Exception);

@@ -85,12 +85,11 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
                                  : read(Handle, bytes + done, count - done);
         if (got > 0) {
             done += static_cast<std::size_t>(got);
-        } else if (got == 0) {
-            break;
-        } else if (errno == EINTR) {
+        } else if (got < 0 && errno == EINTR) {
             continue;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            break; // a FIFO or device without data now: waiting could last forever
+        } else if (got == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+            // The end, or a FIFO or device without data now: waiting could last forever.
+            break;
         } else {
             RaiseReadError(SystemErrorText(errno));
         }

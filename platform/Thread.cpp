@@ -72,6 +72,9 @@ void TThread::Start() {
     }
 }
 
+// `state` by value: the thread holds its own share, which keeps the state alive after the
+// TThread that made it is gone.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void TThread::Run(TThread* thread, std::shared_ptr<TState> state) {
     CurrentThread = thread;
     std::exception_ptr fatal;

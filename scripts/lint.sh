@@ -4,13 +4,18 @@
 #   scripts/lint.sh --tidy-only BUILD_DIR  clang-tidy (.clang-tidy) over every tracked .cpp, with
 #                                          the compile commands of BUILD_DIR
 #   scripts/lint.sh BUILD_DIR              both
+#   scripts/lint.sh --analyze BUILD_DIR    clang-tidy with the static analyzer too (slow)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-format=1 tidy=1 build=""
+format=1 tidy=1 build="" checks=()
 case "${1:-}" in
     --format-only) tidy=0 ;;
     --tidy-only) format=0; build=${2:-} ;;
+    --analyze)
+        format=0; build=${2:-}
+        checks=("-checks=clang-analyzer-*,-clang-analyzer-cplusplus.NewDeleteLeaks,-clang-analyzer-optin.cplusplus.VirtualCall")
+        ;;
     *) build=${1:-} ;;
 esac
 
@@ -27,7 +32,7 @@ if [ "$tidy" -eq 1 ]; then
     mapfile -t units < <(git ls-files -- '*.cpp' | grep -v -E '^tests/fuzz/')
     log="$build/clang-tidy.log"
     # GCC's own warning options in the compile commands mean nothing to clang.
-    if ! run-clang-tidy -quiet -p "$build" -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option \
+    if ! run-clang-tidy -quiet -p "$build" -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option "${checks[@]}" \
         "${units[@]/#/$root/}" >"$log" 2>&1; then
         grep -E '(error|warning):' "$log" | sed -e 's/\x1b\[[0-9;]*m//g' | sort -u | head -200
         echo "clang-tidy: findings above (whole output in $log)" >&2

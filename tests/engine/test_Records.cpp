@@ -145,7 +145,7 @@ TEST(HashFile, ReadPropertiesOfAVanishedFile) {
 TEST(HashFile, ReadPropertiesOfAnEmptyFile) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / "digestor-engine-empty.bin";
-    std::ofstream{path};
+    std::ofstream(path).close();
     THashFile record(path.string());
     record.Properties.Size = 77; // to see that it is overwritten
     record.ReadProperties();

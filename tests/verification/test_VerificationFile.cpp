@@ -22,7 +22,8 @@ const std::string Crc = "352441C2";
 const std::string Md5 = "900150983cd24fb0d6963f7d28e17f72";
 const std::string Sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
 
-THashFilePtr Record(std::string fileName, std::vector<std::pair<THashType, std::string>> hashes) {
+THashFilePtr Record(std::string fileName,
+                    const std::vector<std::pair<THashType, std::string>>& hashes) {
     auto record = std::make_shared<THashFile>(std::move(fileName));
     for (const auto& [type, text] : hashes) {
         record->Hashes.SetHash(type, text);
