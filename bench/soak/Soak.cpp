@@ -91,7 +91,8 @@ public:
         const int socketHandle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        static_cast<void>(socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1));
+        const std::size_t length = socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        address.sun_path[length] = '\0';
         ::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         ::close(socketHandle);
         std::filesystem::create_symlink(Path + "/nowhere", Path + "/dangling");
