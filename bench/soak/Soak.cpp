@@ -93,8 +93,13 @@ public:
         address.sun_family = AF_UNIX;
         const std::size_t length = socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
         address.sun_path[length] = '\0';
-        ::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        // A socket file is one of the hostile entries; without it the soak would test less.
+        const bool bound =
+            ::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
         ::close(socketHandle);
+        if (!bound) {
+            throw std::runtime_error("cannot make the socket file " + socketPath);
+        }
         std::filesystem::create_symlink(Path + "/nowhere", Path + "/dangling");
         std::filesystem::create_symlink(Path + "/loop", Path + "/loop");
         std::filesystem::create_directory(Path + "/folder");
