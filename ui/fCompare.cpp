@@ -19,10 +19,7 @@ TFormCompare::TFormCompare(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFormCompare>()) {
     InitResources();
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
-    setAttribute(Qt::WA_QuitOnClose, false);
+    SetFixedDialogFrame(*this);
 
     // The program's value is read, not edited: it sits on the window's own background.
     QPalette palette = ui->EditHashCompare->palette();

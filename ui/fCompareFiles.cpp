@@ -31,13 +31,9 @@ TFormCompareFiles::TFormCompareFiles(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFormCompareFiles>()) {
     InitResources();
     ui->setupUi(this);
-    // A fixed-size dialog frame.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(481, 257);
+    resize(481, 257);
+    SetFixedDialogFrame(*this);
     setModal(false);
-    // Closing the main window ends the program even while this window is open.
-    setAttribute(Qt::WA_QuitOnClose, false);
     // The notes keep their lines whole; a line wider than the field (an SHA512 digest) is reached
     // by scrolling sideways rather than cut off.
     ui->Memo_Notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
