@@ -6,6 +6,7 @@
 #include "backends/CryptoppAdapters.h"
 #include "backends/IsalAdapters.h"
 #include "backends/RhashAdapters.h"
+#include "uText.h"
 
 // ---------------------------------------------------------------------------------------------
 // Hash types
@@ -36,27 +37,6 @@ std::string HexText(const std::uint8_t* bytes, std::size_t count, const char* di
 std::string DigestText(THashType type, const std::uint8_t* bytes, std::size_t count) {
     return HashTypeInfos[type].UpperCase ? DigestToHex(bytes, count)
                                          : DigestToLowerHex(bytes, count);
-}
-
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiUpper(x) == AsciiUpper(y);
-           });
-}
-
-std::string_view TrimControlAndBlank(std::string_view text) {
-    const auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && isTrimmed(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isTrimmed(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 [[noreturn]] void ThrowNotSupported(int type) {

@@ -1,6 +1,7 @@
 #include "uConfig.h"
 
 #include "BuildSettings.h"
+#include "uText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,38 +17,6 @@ TConfig Config;
 
 namespace {
 
-// Lines, names and values lose blanks and control characters at both ends, as a user who edits
-// the file by hand expects; bytes from 0x80 up belong to UTF-8 text and stay.
-std::string_view Strip(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t index = 0; index < a.size(); ++index) {
-        char x = a[index];
-        char y = b[index];
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<char>(y - 'a' + 'A');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 /// The keys of an INI text, in the order they appear.
 class TIniText {
 public:
@@ -60,20 +29,21 @@ public:
         bool inSection = false;
         while (!text.empty()) {
             const std::size_t end = text.find_first_of("\r\n");
-            const std::string_view line = Strip(text.substr(0, end));
+            const std::string_view line = TrimControlAndBlank(text.substr(0, end));
             text.remove_prefix(end == text.npos ? text.size() : end + 1);
             if (line.empty() || line.front() == ';') {
                 continue;
             }
             if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-                section = Strip(line.substr(1, line.size() - 2));
+                section = TrimControlAndBlank(line.substr(1, line.size() - 2));
                 inSection = true;
                 continue;
             }
             const std::size_t equals = line.find('=');
             if (inSection && equals != line.npos) {
-                Entries.push_back({std::string(section), std::string(Strip(line.substr(0, equals))),
-                                   std::string(Strip(line.substr(equals + 1)))});
+                Entries.push_back({std::string(section),
+                                   std::string(TrimControlAndBlank(line.substr(0, equals))),
+                                   std::string(TrimControlAndBlank(line.substr(equals + 1)))});
             }
         }
     }
@@ -81,7 +51,8 @@ public:
     /// The value of the first matching key, names compared without regard to case.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const {
         for (const TEntry& entry : Entries) {
-            if (SameText(entry.Section, section) && SameText(entry.Key, key)) {
+            if (EqualIgnoringAsciiCase(entry.Section, section) &&
+                EqualIgnoringAsciiCase(entry.Key, key)) {
                 return entry.Value;
             }
         }
@@ -155,7 +126,7 @@ void TConfig::SaveToStream(TStream& stream) const {
     // become a truncated path and foreign keys. Blanks and control characters at either end
     // would be stripped when read back, naming another file. Such a path is not remembered.
     const bool storable = SaveLogFileName.find_first_of("\r\n") == std::string::npos &&
-                          Strip(SaveLogFileName).size() == SaveLogFileName.size();
+                          TrimControlAndBlank(SaveLogFileName).size() == SaveLogFileName.size();
     std::string text;
     text += "[General]\r\n";
     text += std::string("UpperCaseHash=") + BoolText(UpperCaseHash) + "\r\n";

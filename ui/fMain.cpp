@@ -23,8 +23,10 @@
 #include "fVerify.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
+#include "uGeometry.h"
 #include "uGuiFunctions.h"
 #include "uHashRun.h"
+#include "uText.h"
 #include "uThreads.h"
 #include "uVerificationFile.h"
 
@@ -133,18 +135,6 @@ void ShowText(QLineEdit* edit, const QString& text) {
         return;
     edit->setText(text);
     edit->setCursorPosition(0);
-}
-
-// Digests are ASCII; other characters keep their case.
-std::string WithLetterCase(std::string text, bool upper) {
-    for (char& c : text) {
-        if (upper && c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (!upper && c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
 }
 
 } // namespace
@@ -719,10 +709,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormMain::EditFileKeyPress(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        const std::string text = ui->EditFile->text().toStdString();
-        const bool blank = std::all_of(text.begin(), text.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-        if (blank) {
+        if (IsBlankText(ui->EditFile->text().toStdString())) {
             ui->ActionAddFiles->trigger();
         } else {
             const std::string path = TypedTextToPath(ui->EditFile->text());

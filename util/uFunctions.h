@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -67,27 +66,6 @@ enum : int {
 /// UTF-8) and gives in `shownText` the UTF-8 text those bytes read as, so that characters the
 /// encoding lacks show as the "?" they became.
 void EncodeText(const std::string& text, int encoding, std::string& bytes, std::string& shownText);
-
-/// A rectangle in pixels; right and bottom are exclusive.
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-
-    friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-/// The rectangle (0, 0, width, height).
-TRect SizeRect(int width, int height);
-
-/// Moves the left and top of `inner` so that a picture of its size sits centred in `outer`;
-/// right and bottom stay as they were.
-void CenterRect(TRect& inner, const TRect& outer);
-
-/// Index of the panel under (x, y) in a status bar of `barWidth` by `barHeight` whose panels have
-/// `panelWidths` from the left, or -1 when the point is outside the bar or right of every panel.
-int PanelAtPoint(std::span<const int> panelWidths, int barWidth, int barHeight, int x, int y);
 
 /// A text carried as an object: the item of a string queue and the payload of worker events.
 class TStringObject {

@@ -18,18 +18,29 @@ namespace {
                       SystemErrorText(error));
 }
 
+// Appends what `read` delivers to `text` until it delivers nothing; false as soon as the text
+// holds more than `maxSize` bytes.
+template <typename TRead> bool ReadToEnd(TRead read, std::string& text, std::size_t maxSize) {
+    char buffer[65536];
+    for (;;) {
+        const std::size_t count = read(buffer, sizeof buffer);
+        if (count == 0) {
+            return true;
+        }
+        text.append(buffer, count);
+        if (text.size() > maxSize) {
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 std::string TStream::ReadAll() {
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        const std::size_t count = Read(buffer, sizeof buffer);
-        if (count == 0) {
-            return text;
-        }
-        text.append(buffer, count);
-    }
+    ReadToEnd([this](char* buffer, std::size_t size) { return Read(buffer, size); }, text,
+              std::string::npos);
+    return text;
 }
 
 TFileCreateStream::TFileCreateStream(std::string fileName, TMode mode) : Name(std::move(fileName)) {
@@ -105,18 +116,12 @@ std::string ReadFileContent(const std::string& fileName, std::size_t maxSize) {
         throw EFOpenError("Unable to open file \"" + fileName + "\"", "Not a regular file");
     }
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const std::size_t count = stream.Read(buffer, sizeof buffer);
-        if (count == 0) {
-            return content;
-        }
-        content.append(buffer, count);
-        if (content.size() > maxSize) {
-            throw EReadError("File \"" + fileName + "\" is too large",
-                             "It holds more than " + std::to_string(maxSize) + " bytes");
-        }
+    if (!ReadToEnd([&stream](char* buffer, std::size_t size) { return stream.Read(buffer, size); },
+                   content, maxSize)) {
+        throw EReadError("File \"" + fileName + "\" is too large",
+                         "It holds more than " + std::to_string(maxSize) + " bytes");
     }
+    return content;
 }
 
 namespace {

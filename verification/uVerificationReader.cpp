@@ -5,6 +5,7 @@
 
 #include "FileStream.h"
 #include "uFileSearch.h"
+#include "uText.h"
 #include "uVerificationFile.h"
 
 namespace {
@@ -15,16 +16,6 @@ bool IsHex(char c) {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-char ToUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperCase(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), ToUpper);
-    return result;
 }
 
 // What one line says before its type is decided.
@@ -74,7 +65,7 @@ bool TakeName(std::string_view text, bool escaped, std::string& name) {
 }
 
 bool IsTagCharacter(char c) {
-    return (c >= '0' && c <= '9') || (ToUpper(c) >= 'A' && ToUpper(c) <= 'Z') || c == '-';
+    return (c >= '0' && c <= '9') || IsAsciiLetter(c) || c == '-';
 }
 
 // "TAG (name) = digest", also OpenSSL's "TAG(name)= digest". The digest is the trailing run of
@@ -237,7 +228,7 @@ THashType TagToHashType(std::string_view tag) {
         {"RIPEMD-160", htRIPEMD160},
         {"ED2K", htED2K},
     }};
-    const std::string upper = UpperCase(tag);
+    const std::string upper = AsciiUpperCase(tag);
     for (const TTag& entry : Tags) {
         if (entry.Name == upper) {
             return entry.Type;
@@ -249,7 +240,7 @@ THashType TagToHashType(std::string_view tag) {
 THashType FileNameToHashType(std::string_view fileName) {
     const std::size_t slash = fileName.rfind('/');
     const std::string name =
-        UpperCase(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+        AsciiUpperCase(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
     struct TSuffix {
         std::string_view Text;
         THashType Type;
@@ -273,7 +264,7 @@ THashType FileNameToHashType(std::string_view fileName) {
     }
     // "SHA256SUMS", "MD5SUM", "SHA1SUMS.txt": the type's name and "SUM" begin the name.
     for (THashType type : {htMD5, htSHA1, htSHA256, htSHA512, htMD4, htMD2}) {
-        if (name.starts_with(UpperCase(HashTypeInfos[type].Name) + "SUM")) {
+        if (name.starts_with(AsciiUpperCase(HashTypeInfos[type].Name) + "SUM")) {
             return type;
         }
     }

@@ -1,4 +1,5 @@
 #include "uFunctions.h"
+#include "uGeometry.h"
 
 #include <gtest/gtest.h>
 

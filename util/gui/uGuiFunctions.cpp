@@ -3,6 +3,8 @@
 #include "MessageBox.h"
 #include "StatusBar.h"
 #include "uFunctions.h"
+#include "uGeometry.h"
+#include "uText.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,7 +24,7 @@ bool IsWebAddress(const std::string& target) {
         return false;
     for (std::size_t i = 0; i < colon; ++i) {
         const unsigned char c = static_cast<unsigned char>(target[i]);
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool letter = IsAsciiLetter(static_cast<char>(c));
         const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
         if (!(letter || (i > 0 && other)))
             return false;
