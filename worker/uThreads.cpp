@@ -116,7 +116,13 @@ void TDigestorThread::Execute() {
     while (!Terminated) {
         FileQueue->WaitForPath(IdleSleep);
         TFileQueueItem item;
-        while (!Terminated && FileQueue->Pop(item)) {
+        while (!Terminated && FileQueue->Count() > 0) {
+            // Working before a path leaves the queue: whoever looks at the queue first and then
+            // at Working sees a queued path or a working thread, never neither.
+            SetWorking(true, CurrentFile);
+            if (!FileQueue->Pop(item)) {
+                break;
+            }
             if (SetWorking(true, item.Path)) {
                 ProcessFile(item);
             }

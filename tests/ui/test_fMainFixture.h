@@ -236,15 +236,16 @@ protected:
     /// paths, and the next one starts.
     bool WaitForStatus(const QString& text) {
         return WaitFor([&] {
+            // The queue before the worker: a path is queued until the worker counts as working.
             return Panel(5) == text &&
-                   (text != "Finished" || (!Form->IsShowingWork() && FileQueue->Count() == 0));
+                   (text != "Finished" || (FileQueue->Count() == 0 && !Form->IsShowingWork()));
         });
     }
     /// Waits until the worker has finished every queued file.
     bool WaitUntilIdle() {
         return WaitFor([&] {
-            return Panel(5) != "Working..." && Form->Run().Worker() && !Form->IsShowingWork() &&
-                   FileQueue->Count() == 0;
+            return Panel(5) != "Working..." && Form->Run().Worker() && FileQueue->Count() == 0 &&
+                   !Form->IsShowingWork();
         });
     }
     /// Waits until the worker is hashing `path`.
