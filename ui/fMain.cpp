@@ -613,7 +613,14 @@ void TFormMain::AddPath(const std::string& path) {
         QueueFile(path);
         break;
     case pkFolder:
-        SearchFolder(path, [this](const std::string& file) { FileFound(file); });
+        SearchFolder(
+            path, [this](const std::string& file) { FileFound(file); },
+            [this](const std::string& folder, const std::string& reason) {
+                // Its files are missing from the log: the user must know, and why.
+                AddMessage(mkWarning, "Folder cannot be listed");
+                AddMessageDetail(ToDisplayText(folder));
+                AddMessageDetail(ToDisplayText(reason));
+            });
         break;
     case pkNone:
         AddMessage(mkWarning, "File not found");

@@ -1,5 +1,8 @@
 #include "uFileSearch.h"
 
+#include "Exception.h"
+
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,16 +21,20 @@ struct TFolderId {
 
 class TFolderSearch {
 public:
-    explicit TFolderSearch(const TFileFoundProc& fileFound) : FileFound(fileFound) {}
+    TFolderSearch(const TFileFoundProc& fileFound, const TFolderErrorProc& folderError)
+        : FileFound(fileFound), FolderError(folderError) {}
 
     // `folder` ends with "/". One pass of readdir per folder: files are reported as they come,
     // subfolder names are kept for after the folder's files, so that a folder is listed once.
     void Search(std::string& folder) {
         const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            Failed(folder, errno);
             return;
+        }
         struct stat folderStat {};
         if (fstat(fd, &folderStat) != 0) {
+            Failed(folder, errno);
             close(fd);
             return;
         }
@@ -40,12 +47,15 @@ public:
         }
         DIR* dir = fdopendir(fd);
         if (dir == nullptr) {
+            Failed(folder, errno);
             close(fd);
             return;
         }
 
         std::vector<std::string> subfolders;
         const std::size_t folderLength = folder.size();
+        // readdir tells its end from an error only by errno.
+        errno = 0;
         while (const dirent* entry = readdir(dir)) {
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -57,7 +67,11 @@ public:
             folder.append(name);
             FileFound(folder);
             folder.resize(folderLength);
+            errno = 0;
         }
+        // What was listed before the error is kept, subfolders included.
+        if (errno != 0)
+            Failed(folder, errno);
         // The folder's descriptor is not needed while its subfolders are searched; releasing it
         // keeps the number of open descriptors constant however deep the tree is.
         closedir(dir);
@@ -86,17 +100,24 @@ private:
         return S_ISDIR(entryStat.st_mode);
     }
 
+    void Failed(const std::string& folder, int error) {
+        if (FolderError)
+            FolderError(folder, SystemErrorText(error));
+    }
+
     const TFileFoundProc& FileFound;
+    const TFolderErrorProc& FolderError;
     std::vector<TFolderId> SearchPath;
 };
 
 } // namespace
 
-void SearchFolder(const std::string& path, const TFileFoundProc& fileFound) {
+void SearchFolder(const std::string& path, const TFileFoundProc& fileFound,
+                  const TFolderErrorProc& folderError) {
     std::string folder = path;
     if (folder.empty() || folder.back() != '/')
         folder.push_back('/');
-    TFolderSearch search(fileFound);
+    TFolderSearch search(fileFound, folderError);
     search.Search(folder);
 }
 

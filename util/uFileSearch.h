@@ -5,6 +5,8 @@
 
 /// Receives the full path of each file the search finds; the text is valid only during the call.
 using TFileFoundProc = std::function<void(const std::string& path)>;
+/// Receives the path of a folder that cannot be listed (ending with "/") and the system's reason.
+using TFolderErrorProc = std::function<void(const std::string& folder, const std::string& reason)>;
 
 /// Searches the folder `path` recursively and reports every entry that is not a folder, whatever
 /// its kind (regular file, hidden file, link to a file, dangling link, FIFO, socket, device).
@@ -13,9 +15,10 @@ using TFileFoundProc = std::function<void(const std::string& path)>;
 /// file system lists the entries; nothing is sorted. Paths are bytes: `path`, with "/" appended
 /// unless it ends with one, followed by the entry names as the file system gives them. A link to a
 /// folder is searched like a folder, but a folder already on the current search path (same device
-/// and inode) is not entered again, so link loops end. A folder that cannot be listed contributes
-/// nothing and raises no error.
-void SearchFolder(const std::string& path, const TFileFoundProc& fileFound);
+/// and inode) is not entered again, so link loops end. A folder that cannot be listed, wholly or
+/// in part, contributes what was listed, goes to `folderError` and does not end the search.
+void SearchFolder(const std::string& path, const TFileFoundProc& fileFound,
+                  const TFolderErrorProc& folderError = {});
 
 /// What a path names, as the adding of paths tells files from folders.
 enum TPathKind : int {

@@ -2,6 +2,7 @@
 // in every way, the messages list and the status bar.
 #include "test_fMainFixture.h"
 
+#include "../platform/TestFiles.h"
 #include "Application.h"
 #include "DropFiles.h"
 #include "MessageBox.h"
@@ -351,6 +352,34 @@ TEST_F(MainWindowTest, CommandLineIsProcessedAfterTheFirstShow) {
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith("File not found"));
     EXPECT_EQ(lines[1], QString::fromStdString(missing));
+}
+
+// A folder that cannot be listed leaves its files out of the log: the user is told which folder
+// and why, and the rest of the tree is hashed.
+TEST_F(MainWindowTest, UnlistableFolderIsReportedAndTheRestOfTheTreeIsHashed) {
+    CreateWindows();
+    const std::string tree = Folder + "/tree";
+    std::filesystem::create_directories(tree + "/closed");
+    std::filesystem::create_directories(tree + "/open");
+    MakeFile("tree/closed/secret");
+    const std::string kept = MakeFile("tree/open/kept");
+    ASSERT_EQ(::chmod((tree + "/closed").c_str(), 0), 0);
+    {
+        const TOrdinaryFileAccess access;
+        if (!access.Holds()) {
+            ::chmod((tree + "/closed").c_str(), 0755);
+            GTEST_SKIP() << "the super-user's file access rights would not go";
+        }
+        Form->AddPaths({tree});
+    }
+    ::chmod((tree + "/closed").c_str(), 0755);
+    ASSERT_TRUE(WaitForStatus("Finished"));
+    EXPECT_EQ(LoggedFiles(), std::vector<std::string>{kept});
+    const QStringList lines = MessageLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith("] Folder cannot be listed")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QString::fromStdString(tree + "/closed/"));
+    EXPECT_EQ(lines[2], "Permission denied");
 }
 
 TEST(DropFiles, UriListGivesPathBytes) {

@@ -37,7 +37,12 @@ protected:
 
     std::vector<std::string> Search(const std::string& path) {
         std::vector<std::string> found;
-        SearchFolder(path, [&found](const std::string& file) { found.push_back(file); });
+        Errors.clear();
+        SearchFolder(
+            path, [&found](const std::string& file) { found.push_back(file); },
+            [this](const std::string& folder, const std::string& reason) {
+                Errors.push_back(folder + ": " + reason);
+            });
         return found;
     }
 
@@ -56,6 +61,7 @@ protected:
 
     QTemporaryDir TempDir;
     std::string Root;
+    std::vector<std::string> Errors; ///< of the last Search
 };
 
 TEST_F(FileSearchTest, FilesOfAFolderComeBeforeItsSubfolders) {
@@ -139,9 +145,12 @@ TEST_F(FileSearchTest, SelfLinkDoesNotRecurse) {
     EXPECT_EQ(Search(Root), std::vector<std::string>{Root + "/x"});
 }
 
-TEST_F(FileSearchTest, MissingOrUnlistableFoldersContributeNothing) {
-    EXPECT_TRUE(Search(Root + "/missing").empty());
+TEST_F(FileSearchTest, UnlistableFoldersAreReportedAndTheSearchGoesOn) {
     EXPECT_TRUE(Search(Root).empty()); // empty folder
+    EXPECT_TRUE(Errors.empty());
+    // Gone between the check of the path and the search.
+    EXPECT_TRUE(Search(Root + "/missing").empty());
+    EXPECT_EQ(Errors, std::vector<std::string>{Root + "/missing/: No such file or directory"});
 
     const TOrdinaryFileAccess access;
     if (!access.Holds()) {
@@ -150,10 +159,14 @@ TEST_F(FileSearchTest, MissingOrUnlistableFoldersContributeNothing) {
     MakeFile("x");
     MakeFolder("closed");
     MakeFile("closed/secret");
+    MakeFolder("open");
+    MakeFile("open/y");
     ASSERT_EQ(chmod((Root + "/closed").c_str(), 0), 0);
-    const std::vector<std::string> found = Search(Root);
+    std::vector<std::string> found = Search(Root);
     chmod((Root + "/closed").c_str(), 0755);
-    EXPECT_EQ(found, std::vector<std::string>{Root + "/x"});
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{Root + "/open/y", Root + "/x"}));
+    EXPECT_EQ(Errors, std::vector<std::string>{Root + "/closed/: Permission denied"});
 }
 
 } // namespace
