@@ -43,9 +43,10 @@ std::string TStream::ReadAll() {
     return text;
 }
 
-TFileCreateStream::TFileCreateStream(std::string fileName, TMode mode) : Name(std::move(fileName)) {
+TFileCreateStream::TFileCreateStream(const std::string& fileName, TMode mode, std::string shownName)
+    : Name(shownName.empty() ? fileName : std::move(shownName)) {
     const int flags = mode == fmCreate ? O_TRUNC : O_EXCL;
-    Handle = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+    Handle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (Handle < 0) {
         const std::string reason = SystemErrorText(errno);
         throw EFOpenError("Cannot create file \"" + Name + "\". " + reason, reason);
@@ -181,7 +182,8 @@ void ReplaceFileContent(const std::string& fileName,
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
         target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    TFileCreateStream stream(temporary, TFileCreateStream::fmCreateNew);
+    // Its errors name the file the user chose: the temporary name would only puzzle.
+    TFileCreateStream stream(temporary, TFileCreateStream::fmCreateNew, fileName);
     // Removes the new file on every way out unless it has taken the old one's place.
     struct TRemoveGuard {
         const std::string& Path;
@@ -196,7 +198,7 @@ void ReplaceFileContent(const std::string& fileName,
     stream.Sync();
     stream.Close();
     if (hadOld && ::chmod(temporary.c_str(), old.st_mode & 07777) != 0) {
-        RaiseWriteError(temporary, errno);
+        RaiseWriteError(fileName, errno);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const std::string reason = SystemErrorText(errno);

@@ -33,8 +33,9 @@ public:
     /// fmCreateNew creates it and fails when the name is taken.
     enum TMode { fmCreate, fmCreateNew };
 
-    /// EFOpenError naming the path when the file cannot be created.
-    TFileCreateStream(std::string fileName, TMode mode);
+    /// EFOpenError naming the path when the file cannot be created. Errors name `shownName`
+    /// instead when it is given: the file the user asked for, of which this one is a stand-in.
+    TFileCreateStream(const std::string& fileName, TMode mode, std::string shownName = {});
     ~TFileCreateStream() override;
 
     /// EReadError: the stream is for writing only.
@@ -47,7 +48,7 @@ public:
     void Close();
 
 private:
-    std::string Name;
+    std::string Name; ///< the name errors give
     int Handle = -1;
 };
 

@@ -26,9 +26,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ShowException(const std::exception& error) {
     QString text = QString::fromUtf8(error.what());
-    // The message says what failed; the system's reason, where there is one, says why.
+    // The message says what failed; the system's reason, where there is one, says why, unless
+    // the message says it already.
     const std::string reason = ExceptionReason(error);
-    if (!reason.empty()) {
+    if (!reason.empty() && !text.contains(QString::fromUtf8(reason))) {
         text += QStringLiteral("\n\n") + QString::fromUtf8(reason);
     }
     MessageDlg(activeWindow(), mtError, text);

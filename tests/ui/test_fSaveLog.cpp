@@ -311,7 +311,8 @@ TEST_F(SaveLogTest, FailedSaveKeepsTheTargetAndTheLogAndShowsTheError) {
 
         ASSERT_EQ(boxes.Shown.size(), 1u);
         EXPECT_EQ(boxes.Shown[0].Type, mtError);
-        EXPECT_TRUE(boxes.Shown[0].Text.contains(row.Error)) << boxes.Shown[0].Text.toStdString();
+        // Said once: the box adds the system's reason only where the message lacks it.
+        EXPECT_EQ(boxes.Shown[0].Text.count(row.Error), 1) << boxes.Shown[0].Text.toStdString();
         EXPECT_EQ(Panel(5), "before");
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_TRUE(std::filesystem::is_directory(folder));

@@ -3,7 +3,10 @@
 #include "Exception.h"
 #include "uStreams.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -46,4 +49,43 @@ TEST(ReplaceFileContent, AnErrorWhileWritingKeepsTheOldFile) {
 
     ReplaceFileContent(path, [](TStream& stream) { stream.WriteBuffer("new\r\n", 5); });
     EXPECT_EQ(ReadBytes(path), "new\r\n");
+}
+
+// The new file is written under a temporary name beside the target; what goes wrong is told of
+// the file the user chose.
+TEST(ReplaceFileContent, ErrorsNameTheChosenFile) {
+    TTempFolder folder;
+    const std::string closed = folder / "closed";
+    std::filesystem::create_directory(closed);
+    ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+    const std::string inClosed = closed + "/sums.sfv";
+    const std::string full = folder / "full.sfv";
+    const auto message = [](const std::string& path, auto&& write) -> std::string {
+        try {
+            ReplaceFileContent(path, write);
+        } catch (const Exception& error) {
+            return error.what();
+        }
+        return "no error";
+    };
+    {
+        const TOrdinaryFileAccess access;
+        if (access.Holds()) {
+            EXPECT_EQ(message(inClosed, [](TStream&) {}),
+                      "Cannot create file \"" + inClosed + "\". Permission denied");
+        }
+    }
+    // The file may not grow past a few bytes: a write beyond fails as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string written =
+        message(full, [](TStream& stream) { stream.WriteBuffer("0123456789", 10); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(written, "Cannot write to file \"" + full + "\". File too large");
+    ::chmod(closed.c_str(), 0755);
 }
