@@ -43,8 +43,9 @@ std::string TStream::ReadAll() {
     return text;
 }
 
-TFileCreateStream::TFileCreateStream(const std::string& fileName, TMode mode, std::string shownName)
-    : Name(shownName.empty() ? fileName : std::move(shownName)) {
+TFileCreateStream::TFileCreateStream(const std::string& fileName, TMode mode,
+                                     const std::string& shownName)
+    : Name(shownName.empty() ? fileName : shownName) {
     const int flags = mode == fmCreate ? O_TRUNC : O_EXCL;
     Handle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (Handle < 0) {

@@ -35,7 +35,7 @@ public:
 
     /// EFOpenError naming the path when the file cannot be created. Errors name `shownName`
     /// instead when it is given: the file the user asked for, of which this one is a stand-in.
-    TFileCreateStream(const std::string& fileName, TMode mode, std::string shownName = {});
+    TFileCreateStream(const std::string& fileName, TMode mode, const std::string& shownName = {});
     ~TFileCreateStream() override;
 
     /// EReadError: the stream is for writing only.
