@@ -180,6 +180,8 @@ void TFormMain::SetFormVerify(TFormVerify* formVerify) {
 void TFormMain::VerifyFiles(const std::vector<std::string>& checksumFiles) {
     if (!FormVerify)
         return;
+    // The files checked are shown here as they are hashed; the hints would hide their name.
+    HideHintPanels();
     FormVerify->VerifyFiles(checksumFiles);
     FormVerify->ShowVerify(this);
 }

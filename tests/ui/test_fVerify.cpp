@@ -39,6 +39,8 @@ TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
 
     EXPECT_TRUE(FormVerify().isVisible());
+    // The main window shows the files as they are hashed, their names not hidden by the hints.
+    EXPECT_FALSE(Control<QWidget>("Panel_DragAndDrop")->isVisible());
     EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(),
               "1 OK, 1 failed, 1 missing, 1 line not understood");
     auto* view = FormVerify().findChild<QTableView*>("ListViewResults");
