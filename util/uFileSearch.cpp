@@ -54,9 +54,16 @@ public:
 
         std::vector<std::string> subfolders;
         const std::size_t folderLength = folder.size();
-        // readdir tells its end from an error only by errno.
-        errno = 0;
-        while (const dirent* entry = readdir(dir)) {
+        for (;;) {
+            // readdir tells its end from an error only by errno. What was listed before an error
+            // is kept, subfolders included.
+            errno = 0;
+            const dirent* entry = readdir(dir);
+            if (entry == nullptr) {
+                if (errno != 0)
+                    Failed(folder, errno);
+                break;
+            }
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
@@ -67,11 +74,7 @@ public:
             folder.append(name);
             FileFound(folder);
             folder.resize(folderLength);
-            errno = 0;
         }
-        // What was listed before the error is kept, subfolders included.
-        if (errno != 0)
-            Failed(folder, errno);
         // The folder's descriptor is not needed while its subfolders are searched; releasing it
         // keeps the number of open descriptors constant however deep the tree is.
         closedir(dir);
