@@ -198,13 +198,13 @@ void TFormLog::CreateHashColumns() {
 }
 
 void TFormLog::ConnectRun(THashRun& run) {
-    connect(&run, &THashRun::FileStarted, this, &TFormLog::AddFile);
-    connect(&run, &THashRun::FileHashed, this, &TFormLog::UpdateFile);
-    connect(&run, &THashRun::LogCleared, this, &TFormLog::ClearItems);
+    GuardedConnect(&run, &THashRun::FileStarted, this, &TFormLog::AddFile);
+    GuardedConnect(&run, &THashRun::FileHashed, this, &TFormLog::UpdateFile);
+    GuardedConnect(&run, &THashRun::LogCleared, this, &TFormLog::ClearItems);
     connect(&run, &THashRun::BatchStarted, this, [this] { Batching = true; });
-    connect(&run, &THashRun::BatchEnded, this, [this] {
-        Batching = false;
-        LogModel->Commit();
+    GuardedConnect(&run, &THashRun::BatchEnded, this, [](TFormLog* log) {
+        log->Batching = false;
+        log->LogModel->Commit();
     });
 }
 

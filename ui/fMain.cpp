@@ -288,15 +288,17 @@ void TFormMain::SetupForm() {
 
 void TFormMain::ConnectRun() {
     THashRun* run = HashRun.get();
-    connect(run, &THashRun::BatchStarted, this, &TFormMain::BeginStaging);
-    connect(run, &THashRun::BatchEnded, this, &TFormMain::ShowStaged);
-    connect(run, &THashRun::ErrorReported, this, &TFormMain::HandleError);
-    connect(run, &THashRun::FileStarted, this, &TFormMain::HandleFileStarted);
-    connect(run, &THashRun::PropertiesRead, this, &TFormMain::HandlePropertiesRead);
-    connect(run, &THashRun::FileHashed, this, &TFormMain::HandleFileHashed);
-    connect(run, &THashRun::ProgressChanged, this, &TFormMain::HandleProgress);
-    connect(run, &THashRun::FileCancelled, this, &TFormMain::HandleFileCancelled);
-    connect(run, &THashRun::WorkingChanged, this, &TFormMain::HandleWorkingChanged);
+    // Guarded one by one: an error in one handler must neither unwind through the signal nor
+    // keep the receivers connected after it (the log, the verification window) from the event.
+    GuardedConnect(run, &THashRun::BatchStarted, this, &TFormMain::BeginStaging);
+    GuardedConnect(run, &THashRun::BatchEnded, this, &TFormMain::ShowStaged);
+    GuardedConnect(run, &THashRun::ErrorReported, this, &TFormMain::HandleError);
+    GuardedConnect(run, &THashRun::FileStarted, this, &TFormMain::HandleFileStarted);
+    GuardedConnect(run, &THashRun::PropertiesRead, this, &TFormMain::HandlePropertiesRead);
+    GuardedConnect(run, &THashRun::FileHashed, this, &TFormMain::HandleFileHashed);
+    GuardedConnect(run, &THashRun::ProgressChanged, this, &TFormMain::HandleProgress);
+    GuardedConnect(run, &THashRun::FileCancelled, this, &TFormMain::HandleFileCancelled);
+    GuardedConnect(run, &THashRun::WorkingChanged, this, &TFormMain::HandleWorkingChanged);
     FollowRecordInProgress();
 }
 
