@@ -249,7 +249,8 @@ void TFormVerify::VerifyFiles(const std::vector<std::string>& checksumFiles) {
             run =
                 std::make_unique<TVerificationRun>(ReadVerificationFile(fileName, AmbiguousType()));
         } catch (const std::exception& error) {
-            emit Message(mkError, "Checksum file not read", ToDisplayText(error.what()));
+            emit Message(mkError, "Checksum file not read", ToDisplayText(error.what()),
+                         ToDisplayText(ExceptionReason(error)));
             continue;
         }
         if (run->UnreadLines > 0) {

@@ -106,8 +106,10 @@ public:
     void BitBtn_VerifyAgainClick();
 
 signals:
-    /// A line for the messages list: kind is a TMessageKind.
-    void Message(int kind, const QString& text, const QString& detail);
+    /// A line for the messages list, kind a TMessageKind, with its detail below it and, for an
+    /// error the system gave a reason for, that reason below the detail.
+    void Message(int kind, const QString& text, const QString& detail,
+                 const QString& reason = QString());
     /// Every entry of every file of the window has its outcome.
     void Finished();
 

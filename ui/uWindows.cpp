@@ -37,9 +37,12 @@ TWindows::TWindows(const std::string& settingsFile)
     FormMain->SetFormVerify(FormVerify.get());
     FormVerify->ConnectRun(FormMain->Run());
     GuardedConnect(FormVerify.get(), &TFormVerify::Message, FormMain.get(),
-                   [](TFormMain* main, int kind, const QString& text, const QString& detail) {
+                   [](TFormMain* main, int kind, const QString& text, const QString& detail,
+                      const QString& reason) {
                        main->AddMessage(static_cast<TMessageKind>(kind), text);
                        main->AddMessageDetail(detail);
+                       if (!reason.isEmpty())
+                           main->AddMessageDetail(reason);
                    });
 }
 

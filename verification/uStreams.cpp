@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,11 +118,19 @@ std::string ReadFileContent(const std::string& fileName, std::size_t maxSize) {
     if (!stream.IsRegular()) {
         throw EFOpenError("Unable to open file \"" + fileName + "\"", "Not a regular file");
     }
+    const auto tooLarge = [&] {
+        return EReadError("File \"" + fileName + "\" is too large",
+                          "It holds more than " + std::to_string(maxSize) + " bytes");
+    };
+    // Refused before a byte is read; the loop still stops a file that grows while it is read.
+    if (static_cast<std::uint64_t>(stream.Size()) > maxSize) {
+        throw tooLarge();
+    }
     std::string content;
+    content.reserve(static_cast<std::size_t>(stream.Size()));
     if (!ReadToEnd([&stream](char* buffer, std::size_t size) { return stream.Read(buffer, size); },
                    content, maxSize)) {
-        throw EReadError("File \"" + fileName + "\" is too large",
-                         "It holds more than " + std::to_string(maxSize) + " bytes");
+        throw tooLarge();
     }
     return content;
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "FileStream.h"
+#include "Exception.h"
 #include "uFileSearch.h"
+#include "uStreams.h"
 #include "uText.h"
 #include "uVerificationFile.h"
 
@@ -366,26 +367,11 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
 TVerificationList ReadVerificationFile(const std::string& fileName, THashType ambiguousType) {
     std::string text;
     try {
-        TFileStream stream(fileName);
-        if (stream.Size() > MaxVerificationFileSize) {
-            throw ETVerificationError("The checksum file \"" + fileName + "\" is too large (" +
-                                      FormatThousands(',', stream.Size()) + " bytes)");
-        }
-        text.resize(static_cast<std::size_t>(stream.Size()));
-        std::size_t filled = 0;
-        while (filled < text.size()) {
-            const std::size_t count = stream.Read(text.data() + filled, text.size() - filled);
-            if (count == 0) {
-                break;
-            }
-            filled += count;
-        }
-        text.resize(filled);
-    } catch (const ETVerificationError&) {
-        throw;
+        text = ReadFileContent(fileName, static_cast<std::size_t>(MaxVerificationFileSize));
     } catch (const std::exception& error) {
         throw ETVerificationError("Cannot read the checksum file \"" + fileName +
-                                  "\": " + error.what());
+                                      "\": " + error.what(),
+                                  ExceptionReason(error));
     }
     return ParseVerificationText(text, fileName, ambiguousType);
 }

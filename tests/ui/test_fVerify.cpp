@@ -11,6 +11,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
+
 namespace {
 
 class VerifyWindowTest : public MainWindowTest {
@@ -71,6 +76,30 @@ TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
     EXPECT_TRUE(copied[0].startsWith("bad.txt\tFAILED\tMD5\t900150983cd24fb0d6963f7d28e17f72\t"))
         << copied[0].toStdString();
     EXPECT_TRUE(copied[1].startsWith("gone.txt\tMISSING\t")) << copied[1].toStdString();
+}
+
+TEST_F(VerifyWindowTest, AChecksumFileThatCannotBeReadIsReportedWithWhyAndTheOthersAreChecked) {
+    CreateWindows();
+    MakeFile("good.txt", "abc");
+    const std::string sums = MakeFile("list.md5", "900150983cd24fb0d6963f7d28e17f72  good.txt\n");
+    const std::string gone = Folder + "/gone.md5";
+    const std::string fifo = Folder + "/fifo.md5";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    QSignalSpy finished(&FormVerify(), &TFormVerify::Finished);
+    Form->VerifyFiles({gone, fifo, sums});
+    ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
+
+    EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(), "1 OK");
+    const QString messages = MessageLines().join("\n");
+    const std::pair<std::string, QString> cases[] = {{gone, std::strerror(ENOENT)},
+                                                     {fifo, "Not a regular file"}};
+    for (const auto& [file, reason] : cases) {
+        const QString expected = "Checksum file not read\nCannot read the checksum file \"" +
+                                 QString::fromStdString(file) + "\": Unable to open file \"" +
+                                 QString::fromStdString(file) + "\"\n" + reason;
+        EXPECT_TRUE(messages.contains(expected)) << messages.toStdString();
+    }
 }
 
 } // namespace
