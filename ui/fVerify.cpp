@@ -2,6 +2,7 @@
 #include "ui_fVerify.h"
 
 #include "Clipboard.h"
+#include "Forms.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
 #include "fMain.h"
@@ -288,15 +289,7 @@ void TFormVerify::VerifyFiles(const std::vector<std::string>& checksumFiles) {
 }
 
 void TFormVerify::ShowVerify(QWidget* owner) {
-    if (isMinimized()) {
-        showNormal();
-    }
-    if (!isVisible() && owner != nullptr) {
-        move(owner->geometry().center() - rect().center());
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowSecondaryWindow(*this, owner);
 }
 
 void TFormVerify::FileStarted(const THashFilePtr& record) {
