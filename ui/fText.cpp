@@ -48,8 +48,15 @@ TFormText::TFormText(QWidget* parent)
     anchors->Anchor(ui->MemoText, akLeft | akTop | akRight | akBottom);
 
     GuardedConnect(ui->BitBtnHash, &QPushButton::clicked, this, &TFormText::BitBtnHashClick);
-    for (QRadioButton* button : {ui->RB_EncodingUTF8, ui->RB_EncodingUnicode, ui->RB_EncodingANSI})
-        GuardedConnect(button, &QRadioButton::toggled, this, &TFormText::HandleEncodingChange);
+    // A change of encoding toggles two buttons, the one left and the one chosen: the text is
+    // hashed once, for the chosen one.
+    for (QRadioButton* button :
+         {ui->RB_EncodingUTF8, ui->RB_EncodingUnicode, ui->RB_EncodingANSI}) {
+        GuardedConnect(button, &QRadioButton::toggled, this, [](TFormText* form, bool checked) {
+            if (checked)
+                form->HandleEncodingChange();
+        });
+    }
 
     // The window opens with the caret in the text, ready for typing or pasting.
     setTabOrder(ui->MemoText, ui->BitBtnHash);
