@@ -16,7 +16,8 @@ public:
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
     std::string Message;
-    /// The system's reason ("Permission denied"), or empty when the message says it all.
+    /// The system's reason ("Permission denied") on its own, for those who show it apart from
+    /// the message (which may end with it too); empty when there is none.
     std::string Reason;
 };
 

@@ -271,8 +271,8 @@ std::string ProgramDocumentPath(const std::string& name) {
 }
 
 std::string FailureReason(const std::exception& error) {
-    const auto* ours = dynamic_cast<const Exception*>(&error);
-    return ours != nullptr && !ours->Reason.empty() ? ours->Reason : std::string(error.what());
+    std::string reason = ExceptionReason(error);
+    return reason.empty() ? std::string(error.what()) : reason;
 }
 
 namespace {
