@@ -5,9 +5,8 @@
 #include "fMain.h"
 #include "uCommandLine.h"
 #include "uConfig.h"
+#include "uCore.h"
 #include "uWindows.h"
-
-#include <QTimer>
 
 #include <chrono>
 #include <iostream>
@@ -40,15 +39,11 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        TWindows windows(SettingsFilePath());
+        // The program's core first, the windows over it; they go in the opposite order.
+        TCore core(SettingsFilePath());
+        core.SetCommandLine(commandLine);
+        TWindows windows(core);
         TFormMain& formMain = windows.Main();
-        formMain.SetCommandLine(commandLine.Paths);
-        if (!commandLine.VerifyFiles.empty()) {
-            // Once the window is on screen, as the files to hash are.
-            QTimer::singleShot(0, &formMain, [&formMain, files = commandLine.VerifyFiles] {
-                Guarded([&] { formMain.VerifyFiles(files); });
-            });
-        }
         QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         // Logging out and SIGTERM end the program as closing the window does, settings included.
@@ -57,8 +52,8 @@ int main(int argc, char** argv) {
         formMain.show();
         result = TApplication::exec();
     }
-    // The worker notices its termination within one buffer or one idle sleep; the file queue and
-    // the settings, which it may still touch until then, go only after it has ended.
+    // The worker notices its termination within one buffer or one idle sleep; it holds what it
+    // still uses (the file queue, its records), and the program ends only after it has ended.
     TThread::WaitForAll(std::chrono::seconds(10));
     return result;
 }

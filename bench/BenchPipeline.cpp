@@ -26,14 +26,23 @@ using TClock = std::chrono::steady_clock;
 // go into the queue, so the worker takes them without a pause.
 const std::string LeadFile = "/dev/null";
 
-class TPipelineReceiver : public TMessageReceiver {
+class TPipelineReceiver : public TWorkerReceiver {
 public:
     TPipelineReceiver(TFileQueue& queue, const std::vector<std::string>& paths)
         : Queue(queue), Paths(paths) {}
 
-    void ReceiveMessage(TMessage message) override {
-        const auto kind = static_cast<TWorkerEvent>(message.WParam);
-        const auto record = message.LParam.Get<THashFile>();
+    /// Waits for the outcome of every file; returns the seconds from queueing to the last one.
+    double Wait() {
+        std::unique_lock lock(Lock);
+        AllDone.wait(lock, [this] { return Done == Paths.size(); });
+        return std::chrono::duration<double>(Ended - Started).count();
+    }
+
+    std::size_t Failed = 0; ///< read after Wait
+
+protected:
+    void ReceiveReport(TWorkerReport report) override {
+        const TWorkerEvent kind = report.Kind;
         if (kind == weFileStarted && !Leading) {
             Leading = true;
             Started = TClock::now();
@@ -42,15 +51,12 @@ public:
             }
             return;
         }
-        if (kind == weFileStarted) {
-            Current = record;
-        }
-        const bool measured = Current && Current->FileName != LeadFile;
+        const bool measured = report.Record && report.Record->FileName != LeadFile;
         if (measured && kind == weError) {
             ++Failed;
             if (Failed <= 5) {
-                std::fprintf(stderr, "%s: %s\n", Current->FileName.c_str(),
-                             Current->ErrorMessage.c_str());
+                std::fprintf(stderr, "%s: %s\n", report.Record->FileName.c_str(),
+                             report.Text.c_str());
             }
         }
         if (measured && (kind == weFileHashed || kind == weError)) {
@@ -63,21 +69,11 @@ public:
         }
     }
 
-    /// Waits for the outcome of every file; returns the seconds from queueing to the last one.
-    double Wait() {
-        std::unique_lock lock(Lock);
-        AllDone.wait(lock, [this] { return Done == Paths.size(); });
-        return std::chrono::duration<double>(Ended - Started).count();
-    }
-
-    std::size_t Failed = 0; ///< read after Wait
-
 private:
     TFileQueue& Queue;
     const std::vector<std::string>& Paths;
     // Touched by the worker thread only, until Wait has seen Done complete under the lock.
     bool Leading = false;
-    THashFilePtr Current;
     TClock::time_point Started;
 
     std::mutex Lock;

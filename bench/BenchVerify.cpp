@@ -1,15 +1,98 @@
 // digestor-bench verify: the checksum file reader and the real worker, without a window, over
 // checksum files: the time from reading each file to its last entry's outcome, as a user waits.
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BenchRegistry.h"
+#include "uThreads.h"
 #include "uVerificationRun.h"
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
+
+/// Takes the worker's reports for one checksum file straight on the worker's thread, without an
+/// event loop, so that the time measured is the reader's and the worker's alone.
+class TOwnWorkerReceiver : public TWorkerReceiver {
+public:
+    TOwnWorkerReceiver(TVerificationRun& run, TFileQueue& queue) : Run(run), Queue(queue) {}
+
+    /// Starts the clock and queues the run's entries. From the first one on the worker thread
+    /// owns the run, so that this thread only reads the entries it queues.
+    void Start() {
+        Started = TClock::now();
+        if (Run.Items.empty()) {
+            Notify();
+        } else {
+            Run.Enqueue(Queue);
+        }
+    }
+
+    double Wait() {
+        std::unique_lock lock(Lock);
+        Changed.wait(lock, [this] { return Done; });
+        return std::chrono::duration<double>(Ended - Started).count();
+    }
+
+protected:
+    void ReceiveReport(TWorkerReport report) override {
+        if (!report.Record) {
+            return;
+        }
+        if (report.Kind == weFileStarted) {
+            Run.FileStarted(*report.Record);
+        } else if (report.Kind == weFileHashed) {
+            Run.FileHashed(*report.Record);
+            Notify();
+        } else if (report.Kind == weError) {
+            Run.FileFailed(*report.Record);
+            Notify();
+        }
+    }
+
+private:
+    void Notify() {
+        if (!Run.Done()) {
+            return;
+        }
+        std::lock_guard lock(Lock);
+        Ended = TClock::now();
+        Done = true;
+        Changed.notify_all();
+    }
+
+    TVerificationRun& Run;
+    TFileQueue& Queue;
+    TClock::time_point Started;
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    TClock::time_point Ended;
+    bool Done = false;
+};
+
+/// Checks `run` on a hashing worker of its own and returns once every entry has its outcome: the
+/// seconds from queueing the entries to the last outcome.
+double VerifyWithOwnWorker(TVerificationRun& run) {
+    const auto queue = std::make_shared<TFileQueue>();
+    TOwnWorkerReceiver receiver(run, *queue);
+    TReceiverRegistration registration(receiver);
+    TDigestorThread worker;
+    worker.WindowHandle = registration.Handle;
+    worker.FileQueue = queue;
+    worker.Start();
+    // The idle worker wakes as soon as the first entry is queued.
+    receiver.Start();
+    const double seconds = receiver.Wait();
+    // Stops posting before the receiver goes; the worker is waited for as it is destroyed.
+    worker.DetachWindow();
+    return seconds;
+}
 
 int RunVerify(const std::vector<std::string>& args) {
     bool csv = false;

@@ -2,6 +2,7 @@
 // as a drop feeds them, timed until the worker is done and until the window has shown and logged
 // every file, while a 10 ms timer measures how long the event loop could not answer.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "BenchRegistry.h"
 #include "fLog.h"
 #include "fMain.h"
+#include "uCore.h"
 #include "uFileSearch.h"
 #include "uHashRun.h"
 #include "uThreads.h"
@@ -56,10 +58,13 @@ int RunWindow(const std::vector<std::string>& args) {
     if (!settings.isValid())
         throw std::runtime_error("no temporary folder for the settings");
 
-    TWindows windows(settings.path().toStdString() + "/Settings.ini");
+    TCore core(settings.path().toStdString() + "/Settings.ini");
+    TWindows windows(core);
     TFormMain& form = windows.Main();
     TFormLog& formLog = windows.Log();
-    form.SetTickedHashTypes(types);
+    for (int type = FirstHashType; type <= LastHashType; ++type) {
+        form.HashRow(type).CheckBox->setChecked(InSet(types, static_cast<THashType>(type)));
+    }
     form.show();
     QApplication::processEvents();
 
@@ -78,13 +83,13 @@ int RunWindow(const std::vector<std::string>& args) {
     });
 
     // The worker's end, seen from a thread of its own so that a busy window cannot delay it.
-    THashRun& run = form.Run();
+    THashRun& run = core.Run();
     std::atomic<bool> workerDone{false};
     TClock::time_point workerEnd;
     const auto start = TClock::now();
     stallTimer.start(Tick);
     lastTick = TClock::now();
-    form.FormDropFiles(paths);
+    core.AddPaths(paths);
     std::thread watcher([&] {
         while (run.Queue().Count() > 0 || run.IsWorking() || run.StartedFiles() < expected)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -92,14 +97,14 @@ int RunWindow(const std::vector<std::string>& args) {
         workerDone = true;
     });
 
-    // The window is done once every file is a filled row of the log viewer and the status says
-    // the batch is finished.
+    // The window is done once every file is a filled row of the log viewer (when there is any) and
+    // the window has shown everything the worker did.
     TClock::time_point windowEnd;
     QTimer doneTimer;
     QObject::connect(&doneTimer, &QTimer::timeout, [&] {
         const int rows = formLog.RowCount();
         if (workerDone && rows == static_cast<int>(expected) &&
-            formLog.Model().IsFilled(rows - 1) && !form.IsShowingWork()) {
+            (rows == 0 || formLog.Model().IsFilled(rows - 1)) && !form.IsShowingWork()) {
             windowEnd = TClock::now();
             QApplication::quit();
         }

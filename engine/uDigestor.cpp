@@ -391,19 +391,28 @@ void THashFile::ReadProperties() {
 }
 
 int THashFileList::Add(THashFilePtr record) {
+    record->LogItem = Count();
     Records.push_back(std::move(record));
     return Count() - 1;
 }
 
 void THashFileList::Clear() {
-    Records.clear();
+    // A log of a million records is cleared to be forgotten: its memory goes too.
+    std::vector<THashFilePtr>().swap(Records);
+}
+
+// A record's LogItem names its place; a record of a cleared log may carry the index of another,
+// so the place is checked to hold the record itself.
+bool THashFileList::Contains(const THashFile* record) const {
+    if (record == nullptr || record->LogItem < 0 || record->LogItem >= Count()) {
+        return false;
+    }
+    return Records[static_cast<std::size_t>(record->LogItem)].get() == record;
 }
 
 THashFilePtr THashFileList::GetPrevious(const THashFile* record) const {
-    const auto found = std::find_if(Records.begin(), Records.end(),
-                                    [record](const THashFilePtr& p) { return p.get() == record; });
-    if (found == Records.end() || found == Records.begin()) {
+    if (!Contains(record) || record->LogItem == 0) {
         return nullptr;
     }
-    return *std::prev(found);
+    return Records[static_cast<std::size_t>(record->LogItem) - 1];
 }

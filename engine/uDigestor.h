@@ -294,6 +294,15 @@ public:
     std::array<std::string, HashTypeCount> Hashes;
 };
 
+/// How far the worker has come with a record's file, as the run learned it from the worker's
+/// events; kept on the run's thread only.
+enum TRecordState : std::uint8_t {
+    rsStarted = 0, ///< started, and not yet reported hashed, failed or cancelled
+    rsHashed,      ///< its digests are stored
+    rsFailed,      ///< an error ended it
+    rsCancelled,   ///< skipped or cancelled
+};
+
 /// The record of one file of the log. Shared by the log, the worker and the events that name it,
 /// so that none of them can free it under another.
 class THashFile {
@@ -303,7 +312,10 @@ public:
     /// Reads the file's properties; EDigestorError "Failed to read file properties" if not found.
     void ReadProperties();
 
+    /// Its index in the log; set by the log alone, as it adds the record.
     std::int32_t LogItem = 0;
+    /// Written and read on the run's thread only; the worker never touches it.
+    TRecordState State = rsStarted;
     /// Names the checksum-file entry this record verifies; 0 for a file hashed for itself.
     std::uint64_t Tag = 0;
     std::string FileName;
@@ -320,9 +332,12 @@ public:
     const THashFilePtr& Items(int index) const {
         return Records.at(static_cast<std::size_t>(index));
     }
-    /// Appends the record and returns its index.
+    /// Appends the record, sets its LogItem and returns that index.
     int Add(THashFilePtr record);
+    /// Removes every record and gives their memory back.
     void Clear();
+    /// True when `record` is a record of the log.
+    bool Contains(const THashFile* record) const;
     /// The record added just before `record`, or null when it is the first or not in the log.
     THashFilePtr GetPrevious(const THashFile* record) const;
 

@@ -13,8 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-TConfig Config;
-
 namespace {
 
 /// The keys of an INI text, in the order they appear.

@@ -5,8 +5,8 @@
 #include <QDate>
 
 #include "Exception.h"
+#include "Streams.h"
 #include "uDigestor.h"
-#include "uStreams.h"
 #include "uVerificationFile.h"
 #include "uVersion.h"
 
@@ -47,9 +47,6 @@ public:
     std::string SaveLogFileName;
     bool SaveLogUseFullPath = false;
 };
-
-/// The settings of the run. Zero until the main window sets the defaults and loads the file.
-extern TConfig Config;
 
 /// Folder of the running executable, ending with "/"; bytes as the file system holds them.
 const std::string& ProgramFolder();

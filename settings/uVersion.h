@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "Exception.h"
-#include "uStreams.h"
+#include "Streams.h"
 
 /// A file version: major, minor, release, build.
 struct TFileVersion {

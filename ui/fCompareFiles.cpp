@@ -5,6 +5,7 @@
 
 #include "GuardedConnect.h"
 #include "Resources.h"
+#include "uCore.h"
 #include "uDigestor.h"
 #include "uGuiFunctions.h"
 
@@ -54,11 +55,12 @@ void TFormCompareFiles::SetMainWindow(QWidget* mainWindow) {
 
 namespace {
 
-// The notes of a comparison, one line per element; `matched` is the comparison's result.
-QStringList CompareNotes(const THashFile& fileA, const THashFile& fileB, bool& matched) {
-    THashTypes matching = 0;
-    THashTypes differing = 0;
-    matched = fileA.Hashes.Compare(fileB.Hashes, matching, differing);
+// The notes of a comparison, one line per element.
+QStringList CompareNotes(const TFileComparison& comparison) {
+    const THashFile& fileA = *comparison.File;
+    const THashFile& fileB = *comparison.Previous;
+    const THashTypes matching = comparison.Matching;
+    const THashTypes differing = comparison.Differing;
     const int m = CountHashTypes(matching);
     const int n = CountHashTypes(differing);
     QStringList notes;
@@ -85,19 +87,16 @@ QStringList CompareNotes(const THashFile& fileA, const THashFile& fileB, bool& m
 
 } // namespace
 
-bool TFormCompareFiles::CompareFiles(const THashFile& fileA, const THashFile& fileB) {
+void TFormCompareFiles::CompareFiles(const TFileComparison& comparison) {
     ShowSecondaryWindow(*this, MainWindow);
     ui->Memo_Notes->clear();
-    ui->Edit_FileA->setText(ToDisplayText(fileA.FileName));
+    ui->Edit_FileA->setText(ToDisplayText(comparison.File->FileName));
     ui->Edit_FileA->setCursorPosition(0);
-    ui->Edit_FileB->setText(ToDisplayText(fileB.FileName));
+    ui->Edit_FileB->setText(ToDisplayText(comparison.Previous->FileName));
     ui->Edit_FileB->setCursorPosition(0);
-    bool matched = false;
-    const QStringList notes = CompareNotes(fileA, fileB, matched);
-    ShowResult(matched);
-    ui->Memo_Notes->setPlainText(notes.join('\n'));
+    ShowResult(comparison.Matched);
+    ui->Memo_Notes->setPlainText(CompareNotes(comparison).join('\n'));
     ui->Memo_Notes->moveCursor(QTextCursor::Start);
-    return matched;
 }
 
 void TFormCompareFiles::ShowResult(bool matched) {

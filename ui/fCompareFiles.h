@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class THashFile;
+struct TFileComparison;
 
 namespace Ui {
 class TFormCompareFiles;
@@ -24,9 +24,8 @@ public:
     /// The window it is centred on when it appears.
     void SetMainWindow(QWidget* mainWindow);
 
-    /// Shows the window, compares the digests of `fileA` and `fileB` and fills the window; true
-    /// when every compared digest matched (also when there was nothing to compare).
-    bool CompareFiles(const THashFile& fileA, const THashFile& fileB);
+    /// Shows the window filled with the comparison: the file as A, the one before it as B.
+    void CompareFiles(const TFileComparison& comparison);
     /// Shows the match picture when `matched`, else the mismatch picture.
     void ShowResult(bool matched);
     /// Escape (character 27) closes the window.

@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
+#include "uCore.h"
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
 #include "uHashRun.h"
@@ -16,6 +17,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,50 +38,47 @@ THashType HashTypeOfColumn(int column) {
 // ---------------------------------------------------------------------------------------------
 // TLogModel
 
-TLogModel::TLogModel(QObject* parent) : QAbstractTableModel(parent) {}
+TLogModel::TLogModel(const THashRun& run, QObject* parent)
+    : QAbstractTableModel(parent), Run(run) {}
 
-// Rows are appended at the run's pace (thousands a second for small files) but shown to the views
+// Records are added at the run's pace (thousands a second for small files) but shown to the views
 // once per slice of events: an insertion costs a view work of its own, whatever its size.
-int TLogModel::Append(THashFilePtr record) {
-    const int row = static_cast<int>(Rows.size());
-    Rows.push_back(std::move(record));
-    Filled.push_back(false);
-    return row;
-}
-
 void TLogModel::Commit() {
-    const int count = static_cast<int>(Rows.size());
-    if (count == Committed)
+    const int count = RecordCount();
+    if (count <= Committed)
         return;
     beginInsertRows({}, Committed, count - 1);
     Committed = count;
     endInsertRows();
 }
 
-void TLogModel::MarkFilled(int row) {
-    Filled.at(static_cast<std::size_t>(row)) = true;
-    if (row < Committed)
-        emit dataChanged(index(row, lcSize), index(row, ColumnCount - 1), {Qt::DisplayRole});
+void TLogModel::RecordHashed(const THashFilePtr& record) {
+    // A record of a cleared log may carry the row number of another by now.
+    if (!Run.IsInLog(record) || record->LogItem >= Committed)
+        return;
+    const int row = record->LogItem;
+    emit dataChanged(index(row, lcSize), index(row, ColumnCount - 1), {Qt::DisplayRole});
 }
 
-void TLogModel::Clear() {
+void TLogModel::Reset() {
     beginResetModel();
-    // Give the memory back too: a log of a million rows is cleared to be forgotten.
-    std::vector<THashFilePtr>().swap(Rows);
-    std::vector<bool>().swap(Filled);
     Committed = 0;
     endResetModel();
 }
 
 const THashFilePtr& TLogModel::Record(int row) const {
-    if (row < 0 || row >= static_cast<int>(Rows.size()))
+    if (row < 0 || row >= RecordCount())
         return NoRecord;
-    return Rows[static_cast<std::size_t>(row)];
+    return Run.Log().Items(row);
 }
 
 bool TLogModel::IsFilled(int row) const {
-    return row >= 0 && row < static_cast<int>(Filled.size()) &&
-           Filled[static_cast<std::size_t>(row)];
+    const THashFilePtr& record = Record(row);
+    return record && record->State == rsHashed;
+}
+
+int TLogModel::RecordCount() const {
+    return Run.LoggedCount();
 }
 
 std::string TLogModel::CellText(int row, int column) const {
@@ -89,8 +89,8 @@ std::string TLogModel::CellText(int row, int column) const {
         return std::to_string(row + 1);
     if (column == lcFile)
         return record->FileName;
-    // Size and digests are written by the worker until the record's file is hashed; before
-    // UpdateFile marked the row they are not read at all.
+    // Size and digests are written by the worker until the record's file is hashed; before the
+    // run reported that they are not read at all.
     if (!IsFilled(row))
         return {};
     if (column == lcSize) {
@@ -103,7 +103,8 @@ std::string TLogModel::CellText(int row, int column) const {
 }
 
 int TLogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Committed;
+    // The log is emptied as the run stops, without a report, when the program ends.
+    return parent.isValid() ? 0 : std::min(Committed, RecordCount());
 }
 
 int TLogModel::columnCount(const QModelIndex& parent) const {
@@ -148,9 +149,9 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
 // ---------------------------------------------------------------------------------------------
 // TFormLog
 
-TFormLog::TFormLog(QWidget* parent)
+TFormLog::TFormLog(TCore& core, QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormLog>()),
-      LogModel(new TLogModel(this)) {
+      LogModel(new TLogModel(core.Run(), this)) {
     InitResources();
     ui->setupUi(this);
     // Closing the main window ends the program even while the viewer is open.
@@ -179,6 +180,7 @@ TFormLog::TFormLog(QWidget* parent)
     GuardedConnect(ui->TB_ClearLog, &QToolButton::clicked, this, &TFormLog::TB_ClearLogClick);
 
     FormCreate();
+    ConnectRun(core.Run());
 }
 
 TFormLog::~TFormLog() = default;
@@ -200,7 +202,8 @@ void TFormLog::CreateHashColumns() {
 void TFormLog::ConnectRun(THashRun& run) {
     GuardedConnect(&run, &THashRun::FileStarted, this, &TFormLog::AddFile);
     GuardedConnect(&run, &THashRun::FileHashed, this, &TFormLog::UpdateFile);
-    GuardedConnect(&run, &THashRun::LogCleared, this, &TFormLog::ClearItems);
+    GuardedConnect(&run, &THashRun::LogCleared, this,
+                   [](TFormLog* log) { log->LogModel->Reset(); });
     connect(&run, &THashRun::BatchStarted, this, [this] { Batching = true; });
     GuardedConnect(&run, &THashRun::BatchEnded, this, [](TFormLog* log) {
         log->Batching = false;
@@ -208,18 +211,14 @@ void TFormLog::ConnectRun(THashRun& run) {
     });
 }
 
-void TFormLog::AddFile(const THashFilePtr& item) {
-    if (!item)
-        return;
-    item->LogItem = LogModel->Append(item);
+void TFormLog::AddFile() {
     // Within a slice of the run's events the rows are shown together when it ends.
     if (!Batching)
         LogModel->Commit();
 }
 
 void TFormLog::UpdateFile(const THashFilePtr& item) {
-    // A record whose row was cleared (or that never had one) has nothing to update; LogItem alone
-    // cannot tell, since a later record may hold the same row number by now.
+    // A record whose row was cleared has nothing to update.
     if (!item || LogModel->Record(item->LogItem) != item)
         return;
     const THashTypes newTypes = item->Hashes.Types & AllHashTypes() & ~ShownTypes;
@@ -230,11 +229,7 @@ void TFormLog::UpdateFile(const THashFilePtr& item) {
                 ui->ListView->setColumnHidden(HashColumns[static_cast<std::size_t>(type)], false);
         }
     }
-    LogModel->MarkFilled(item->LogItem);
-}
-
-void TFormLog::ClearItems() {
-    LogModel->Clear();
+    LogModel->RecordHashed(item);
 }
 
 int TFormLog::RowCount() const {

@@ -1,28 +1,22 @@
 #pragma once
 
-// The log viewer: a table of the log, one row per record, filled while files are hashed whether
-// the window is shown or not.
+// The log viewer: a table of the run's log, one row per record, following the log while files are
+// hashed whether the window is shown or not. It keeps no list of its own: its model reads the
+// run's log (THashRun::Log), and a record's row is its index in the log (THashFile::LogItem).
 //
-// How it is wired, once after the windows exist:
-//  - FormLog->SetLogActions(SaveLog, ClearLog): the main window's actions. The tool buttons "Save
-//    to file" and "Clear log" trigger those actions (a disabled action does nothing); "Copy to
-//    clipboard" is the viewer's own.
-//  - FormLog->ConnectRun(run): the viewer follows the run that keeps the log.
-//    FileStarted: AddFile appends a row for the record (the run has just added it to the log, and
-//    the row's index is the record's LogItem).
-//    FileHashed: UpdateFile fills the size and digest cells and shows the column of every digest
-//    type the record holds. A record that is no longer a row of the viewer (the log was cleared
-//    while its file was being hashed) is ignored.
-//    LogCleared: ClearItems; the next row is number 1 again, shown columns stay shown.
-//    BatchEnded: the rows added during the run's slice of events are shown, all in one step.
+// How it follows the run, given once at creation (the core's run):
+//  - FileStarted: the log has a new record; within a slice of the run's events the rows added are
+//    shown to the view together, at BatchEnded.
+//  - FileHashed: the row's size and digest cells are filled, and the column of every digest type
+//    the record holds is shown. A record that is no longer in the log (the log was cleared while
+//    its file was being hashed) is ignored.
+//  - LogCleared: no rows; the next row is number 1 again, shown columns stay shown.
 //  - The main window's ActionViewLogExecute: FormLog->ShowLog(this): restores a minimised viewer,
 //    centres it over the main window when it was hidden, shows it and brings it to the front.
 //
-// Records are shared (THashFilePtr): the viewer's rows hold their records like the log, the
-// worker and the queued events do, so clearing never frees a record under the worker or an event.
 // The rows read their texts from the records when painted (nothing is copied per row), and show
-// size and digests only once UpdateFile was called for the row: until then the worker may still
-// be writing into the record.
+// size and digests only once the run has reported the record hashed: until then the worker may
+// still be writing into it.
 
 #include "uDigestor.h"
 
@@ -35,13 +29,14 @@
 #include <vector>
 
 class QAction;
+class TCore;
 class THashRun;
 
 namespace Ui {
 class TFormLog;
 }
 
-/// The rows of the log viewer: records in the order they were added, read when a cell is shown.
+/// The rows of the log viewer: the run's log, read when a cell is shown.
 class TLogModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -51,21 +46,20 @@ public:
     static constexpr int ColumnCount = lcFirstHash + (LastHashType - FirstHashType + 1);
     static constexpr int HashColumn(THashType type) { return lcFirstHash + (type - FirstHashType); }
 
-    explicit TLogModel(QObject* parent = nullptr);
+    explicit TLogModel(const THashRun& run, QObject* parent = nullptr);
 
-    /// Appends a row for `record` and returns its index. The views learn of it at Commit.
-    int Append(THashFilePtr record);
-    /// Shows the rows appended since the last Commit to the views, in one insertion.
+    /// Shows the records the log gained since the last Commit to the views, in one insertion.
     void Commit();
-    /// Lets the row show the size and digests of its record; repaints the row.
-    void MarkFilled(int row);
-    /// Removes all rows.
-    void Clear();
+    /// Repaints the size and digests of the record's row.
+    void RecordHashed(const THashFilePtr& record);
+    /// The log was emptied.
+    void Reset();
     /// The record of `row` (valid row), or null.
     const THashFilePtr& Record(int row) const;
+    /// Whether the row shows its size and digests: its file is hashed.
     bool IsFilled(int row) const;
-    /// Rows appended, committed or not.
-    int RecordCount() const { return static_cast<int>(Rows.size()); }
+    /// Records of the log, shown to the views or not.
+    int RecordCount() const;
     /// The cell's text in the program's UTF-8.
     std::string CellText(int row, int column) const;
 
@@ -76,9 +70,8 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<THashFilePtr> Rows;
-    std::vector<bool> Filled;
-    // The rows the views know of: Rows' first Committed.
+    const THashRun& Run;
+    // The rows the views know of: the log's first Committed records.
     int Committed = 0;
 };
 
@@ -87,17 +80,10 @@ class TFormLog : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFormLog(QWidget* parent = nullptr);
+    /// Shows the log of `core`'s run and follows it.
+    explicit TFormLog(TCore& core, QWidget* parent = nullptr);
     ~TFormLog() override;
 
-    /// Follows `run`: its started and hashed files, its slices and the clearing of its log.
-    void ConnectRun(THashRun& run);
-    /// Appends a row for `item` (number, path) and sets item->LogItem to its index.
-    void AddFile(const THashFilePtr& item);
-    /// Fills size and digests of the row item->LogItem; ignored unless that row holds `item`.
-    void UpdateFile(const THashFilePtr& item);
-    /// Removes all rows; columns and their visibility stay.
-    void ClearItems();
     /// Rows as "Copy to clipboard" copies them: the selected rows, or all when none is selected,
     /// each as GetRowText followed by CR LF.
     std::string GetLogText() const;
@@ -112,20 +98,23 @@ public:
 
     TLogModel& Model() { return *LogModel; }
 
-    /// Column index of each hash type's column; -1 for htNone.
-    std::array<int, HashTypeCount> HashColumns{};
-
-    // Handlers.
-    void FormCreate();
-    void CreateHashColumns();
-    void TB_SaveToFileClick();
-    void TB_CopyToClipboardClick();
-    void TB_ClearLogClick();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FormCreate();
+    void CreateHashColumns();
+    void ConnectRun(THashRun& run);
+    /// A record was added to the log: shown at once, or with its slice of the run's events.
+    void AddFile();
+    /// Shows the size and digests of the record's row, and the columns of its types.
+    void UpdateFile(const THashFilePtr& item);
+    void TB_SaveToFileClick();
+    void TB_CopyToClipboardClick();
+    void TB_ClearLogClick();
+
+    /// Column index of each hash type's column; -1 for htNone.
+    std::array<int, HashTypeCount> HashColumns{};
     std::unique_ptr<Ui::TFormLog> ui;
     // The hash types whose columns are shown; a column is never hidden again.
     THashTypes ShownTypes = 0;

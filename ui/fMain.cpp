@@ -13,7 +13,6 @@
 #include "MessageBox.h"
 #include "Resources.h"
 #include "StatusBar.h"
-#include "WindowMessages.h"
 #include "fAbout.h"
 #include "fCompare.h"
 #include "fCompareFiles.h"
@@ -21,14 +20,13 @@
 #include "fSaveLog.h"
 #include "fText.h"
 #include "fVerify.h"
+#include "uCore.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
 #include "uGeometry.h"
 #include "uGuiFunctions.h"
 #include "uHashRun.h"
 #include "uText.h"
-#include "uThreads.h"
-#include "uVerificationFile.h"
 
 #include "BuildSettings.h"
 
@@ -139,20 +137,10 @@ void ShowText(QLineEdit* edit, const QString& text) {
 
 } // namespace
 
-std::string ApplyHashCase(const std::string& text) {
-    return WithLetterCase(text, Config.UpperCaseHash);
-}
-
-TFormMain::TFormMain(std::string settingsFile, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TFormMain>()),
-      SettingsFile(std::move(settingsFile)) {
+TFormMain::TFormMain(TCore& core, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TFormMain>()), Core(core) {
     InitResources();
     ui->setupUi(this);
-    Messages = std::make_unique<TWindowMessages>([this](const TMessage& message) {
-        if (message.Message == WM_AFTER_SHOW)
-            Guarded([this] { WMAfterShow(); });
-    });
-    HashRun = std::make_unique<THashRun>(FileQueue);
     SetupForm();
     FormCreate();
 }
@@ -177,21 +165,8 @@ void TFormMain::SetFormVerify(TFormVerify* formVerify) {
     FormVerify = formVerify;
 }
 
-void TFormMain::VerifyFiles(const std::vector<std::string>& checksumFiles) {
-    if (!FormVerify)
-        return;
-    // The files checked are shown here as they are hashed; the hints would hide their name.
-    HideHintPanels();
-    FormVerify->VerifyFiles(checksumFiles);
-    FormVerify->ShowVerify(this);
-}
-
 void TFormMain::SetFormCompareFiles(TFormCompareFiles* formCompareFiles) {
     FormCompareFiles = formCompareFiles;
-}
-
-void TFormMain::SetCommandLine(std::vector<std::string> arguments) {
-    CommandLine = std::move(arguments);
 }
 
 QAction* TFormMain::SaveLogAction() const {
@@ -203,7 +178,7 @@ QAction* TFormMain::ClearLogAction() const {
 }
 
 bool TFormMain::IsShowingWork() const {
-    return HashRun->IsWorking() || HashRun->HasBacklog();
+    return Core.Run().IsWorking() || Core.Run().HasBacklog();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,13 +258,14 @@ void TFormMain::SetupForm() {
 
     ui->EditFile->installEventFilter(this);
     ConnectActions();
-    ConnectRun();
+    ConnectCore();
 }
 
-void TFormMain::ConnectRun() {
-    THashRun* run = HashRun.get();
+void TFormMain::ConnectCore() {
+    THashRun* run = &Core.Run();
     // Guarded one by one: an error in one handler must neither unwind through the signal nor
-    // keep the receivers connected after it (the log, the verification window) from the event.
+    // keep the receivers connected after it (the log viewer, the verification window) from the
+    // report.
     GuardedConnect(run, &THashRun::BatchStarted, this, &TFormMain::BeginStaging);
     GuardedConnect(run, &THashRun::BatchEnded, this, &TFormMain::ShowStaged);
     GuardedConnect(run, &THashRun::ErrorReported, this, &TFormMain::HandleError);
@@ -299,7 +275,25 @@ void TFormMain::ConnectRun() {
     GuardedConnect(run, &THashRun::ProgressChanged, this, &TFormMain::HandleProgress);
     GuardedConnect(run, &THashRun::FileCancelled, this, &TFormMain::HandleFileCancelled);
     GuardedConnect(run, &THashRun::WorkingChanged, this, &TFormMain::HandleWorkingChanged);
-    FollowRecordInProgress();
+
+    TCore* core = &Core;
+    GuardedConnect(core, &TCore::MessageAdded, this, &TFormMain::ShowUserMessage);
+    GuardedConnect(core, &TCore::PathsAdded, this, [](TFormMain* form) {
+        form->HideHintPanels();
+        form->UpdateCountsPanel();
+    });
+    GuardedConnect(core, &TCore::TextHashed, this, &TFormMain::HandleTextHashed);
+    GuardedConnect(core, &TCore::FilesCompared, this, &TFormMain::HandleFilesCompared);
+    GuardedConnect(core, &TCore::CompareModesChanged, this, &TFormMain::HandleCompareModesChanged);
+    GuardedConnect(core, &TCore::VerificationStarted, this, &TFormMain::HandleVerificationStarted);
+    GuardedConnect(core, &TCore::LogSaved, this,
+                   [](TFormMain* form) { form->SetStatusText("Log file saved"); });
+    GuardedConnect(core, &TCore::LogSaveFailed, this, &TFormMain::HandleLogSaveFailed);
+    // The comparison options are the core's; the menu shows and sets them.
+    GuardedConnect(ui->ActionCompareToNextFile, &QAction::toggled, this,
+                   [](TFormMain* form, bool on) { form->Core.SetCompareToNextFile(on); });
+    GuardedConnect(ui->ActionCompareNextTwoFiles, &QAction::toggled, this,
+                   [](TFormMain* form, bool on) { form->Core.SetCompareNextTwoFiles(on); });
 }
 
 void TFormMain::CondenseHashTypeCaptions() {
@@ -380,12 +374,9 @@ void TFormMain::ConnectActions() {
 void TFormMain::FormCreate() {
     LockWindowSize();
     BuildHashRows();
-    LastSpeedTime = Clock().Steady();
-    LastSpeedBytes = 0;
     TimerSpeed->start();
     LoadWindowSettings();
-    StartWorker();
-    UpdateWorkerHashTypes();
+    Core.Start();
     UpdateCountsPanel();
     SetProgress(-1);
     SetSpeed(-1);
@@ -450,42 +441,32 @@ void TFormMain::LockWindowSize() {
 }
 
 void TFormMain::LoadWindowSettings() {
-    Config.SetDefaults();
     try {
-        Config.Load(SettingsFile);
+        Core.LoadSettings();
     } catch (const std::exception& error) {
         // A settings file that cannot be read (locked by another program, no permission) must
         // not keep the program from starting: the user learns why, the defaults serve.
-        Config.SetDefaults();
         TApplication::ShowException(error);
     }
-    SetTickedHashTypes(Config.HashTypes);
-    ui->ActionUpperCaseHash->setChecked(Config.UpperCaseHash);
+    SetTickedHashTypes(Core.HashTypes());
+    ui->ActionUpperCaseHash->setChecked(Core.UpperCaseHash());
 }
 
 void TFormMain::SaveWindowSettings() {
-    Config.HashTypes = GetTickedHashTypes();
     std::string failure;
     // The window closes in any case; the user learns, once, that the choices were not kept.
-    if (!Config.TrySave(SettingsFile, &failure) && !SettingsSaveFailureShown) {
+    if (!Core.SaveSettings(&failure) && !SettingsSaveFailureShown) {
         SettingsSaveFailureShown = true;
         MessageDlg(this, mtWarning,
-                   ToDisplayText("The settings could not be saved to \"" + SettingsFile +
+                   ToDisplayText("The settings could not be saved to \"" + Core.SettingsFile() +
                                  "\": " + failure + "."));
     }
 }
 
-void TFormMain::StartWorker() {
-    HashRun->Start(0);
-}
-
-void TFormMain::StopWorker() {
-    HashRun->Stop();
-    ShownRecord.reset();
-}
-
 void TFormMain::FormShow() {
-    PostMessage(Messages->Handle(), WM_AFTER_SHOW, 0, 0);
+    // Once the window is on screen and the event loop runs: the command line's files are then
+    // added as a drop would add them.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { WMAfterShow(); }); });
 }
 
 void TFormMain::FormCloseQuery(bool& canClose) {
@@ -494,7 +475,8 @@ void TFormMain::FormCloseQuery(bool& canClose) {
 }
 
 void TFormMain::FormDestroy() {
-    StopWorker();
+    Core.Stop();
+    ShownRecord.reset();
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -566,21 +548,17 @@ THashTypes TFormMain::GetTickedHashTypes() const {
 void TFormMain::SetTickedHashTypes(THashTypes types) {
     for (int t = FirstHashType; t <= LastHashType; ++t)
         HashRows[t].CheckBox->setChecked(InSet(types, static_cast<THashType>(t)));
-    UpdateWorkerHashTypes();
+    HandleHashTypeChange();
 }
 
 void TFormMain::TickAllHashTypes(bool ticked) {
     for (int t = FirstHashType; t <= LastHashType; ++t)
         HashRows[t].CheckBox->setChecked(ticked);
-    UpdateWorkerHashTypes();
-}
-
-void TFormMain::UpdateWorkerHashTypes() {
-    HashRun->SetHashTypes(GetTickedHashTypes());
+    HandleHashTypeChange();
 }
 
 void TFormMain::HandleHashTypeChange() {
-    UpdateWorkerHashTypes();
+    Core.SetHashTypes(GetTickedHashTypes());
 }
 
 void TFormMain::HandleHashSelectClick(QObject* sender) {
@@ -610,49 +588,6 @@ void TFormMain::ActionSelectNoneExecute() {
 // ---------------------------------------------------------------------------------------------
 // Adding paths
 
-void TFormMain::AddPath(const std::string& path) {
-    HideHintPanels();
-    switch (GetPathKind(path)) {
-    case pkFile:
-        QueueFile(path);
-        break;
-    case pkFolder:
-        SearchFolder(
-            path, [this](const std::string& file) { FileFound(file); },
-            [this](const std::string& folder, const std::string& reason) {
-                // Its files are missing from the log: the user must know, and why.
-                AddMessage(mkWarning, "Folder cannot be listed");
-                AddMessageDetail(ToDisplayText(folder));
-                AddMessageDetail(ToDisplayText(reason));
-            });
-        break;
-    case pkNone:
-        AddMessage(mkWarning, "File not found");
-        AddMessageDetail(ToDisplayText(path));
-        break;
-    }
-}
-
-void TFormMain::AddPaths(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths)
-        AddPath(path);
-    UpdateCountsPanel();
-}
-
-void TFormMain::AddPathList(const std::vector<std::string>& list) {
-    for (const std::string& path : list)
-        AddPath(path);
-    UpdateCountsPanel();
-}
-
-void TFormMain::QueueFile(const std::string& path) {
-    FileQueue->Add(path);
-}
-
-void TFormMain::FileFound(const std::string& path) {
-    QueueFile(path);
-}
-
 void TFormMain::HideHintPanels() {
     if (!ui->Panel_DragAndDrop->isHidden())
         ui->Panel_DragAndDrop->hide();
@@ -661,10 +596,7 @@ void TFormMain::HideHintPanels() {
 }
 
 void TFormMain::ArmCompareModes() {
-    if (IsShiftDown())
-        ui->ActionCompareToNextFile->setChecked(true);
-    if (IsCtrlDown())
-        ui->ActionCompareNextTwoFiles->setChecked(true);
+    Core.ArmCompareModes(IsShiftDown(), IsCtrlDown());
 }
 
 void TFormMain::ActionAddFilesExecute() {
@@ -672,7 +604,7 @@ void TFormMain::ActionAddFilesExecute() {
     if (!FileDialogs().OpenFiles(this, "Add files", {"All files (*)"}, files))
         return;
     ArmCompareModes();
-    AddPathList(files);
+    Core.AddPaths(files);
 }
 
 void TFormMain::ActionVerifyFileExecute() {
@@ -684,19 +616,14 @@ void TFormMain::ActionVerifyFileExecute() {
              "All files (*)"},
             files))
         return;
-    VerifyFiles(files);
+    Core.VerifyFiles(files);
 }
 
 void TFormMain::ActionAddFolderExecute() {
     std::vector<std::string> folders;
     if (!FileDialogs().SelectFolders(this, "Add folders", folders))
         return;
-    AddPathList(folders);
-}
-
-void TFormMain::FormDropFiles(const std::vector<std::string>& fileNames) {
-    ArmCompareModes();
-    AddPaths(fileNames);
+    Core.AddPaths(folders);
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -708,7 +635,10 @@ void TFormMain::dropEvent(QDropEvent* event) {
     if (!HasDroppedFiles(event->mimeData()))
         return;
     event->acceptProposedAction();
-    Guarded([&] { FormDropFiles(DroppedFiles(event->mimeData())); });
+    Guarded([&] {
+        ArmCompareModes();
+        Core.AddDroppedFiles(event->mimeData()->data(UriListMimeType));
+    });
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
@@ -724,7 +654,7 @@ void TFormMain::EditFileKeyPress(int key) {
             ui->ActionAddFiles->trigger();
         } else {
             const std::string path = TypedTextToPath(ui->EditFile->text());
-            AddPaths({path});
+            Core.AddPath(path);
             // A path that names nothing is reported in the messages list; the field goes back to
             // the file whose data and digests are on show, so it does not sit above them.
             if (GetPathKind(path) == pkNone)
@@ -736,25 +666,16 @@ void TFormMain::EditFileKeyPress(int key) {
 }
 
 void TFormMain::WMAfterShow() {
-    ProcessCommandLine();
-}
-
-void TFormMain::ProcessCommandLine() {
     ArmCompareModes();
-    for (const std::string& argument : CommandLine)
-        AddPath(argument);
-    UpdateCountsPanel();
+    Core.ProcessCommandLine();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Worker events and the file display
 
-void TFormMain::HandleError(const std::string& text, const std::string& reason) {
+// The core puts the error itself into the messages list.
+void TFormMain::HandleError() {
     SetStatusText("Error");
-    AddMessage(mkError, "An error has occurred.");
-    AddMessageDetail(ToDisplayText(text));
-    if (!reason.empty())
-        AddMessageDetail(ToDisplayText(reason));
 }
 
 void TFormMain::HandleFileStarted(const THashFilePtr& record) {
@@ -774,25 +695,21 @@ void TFormMain::HandlePropertiesRead(const THashFilePtr& record) {
 void TFormMain::HandleFileHashed(const THashFilePtr& record) {
     // The display shows the file the worker took last, also when "Clear Log" removed its record
     // meanwhile: the user still sees its digests. Only the log's part is left out then.
-    const bool logged = HashRun->IsInLog(record);
-    if (logged)
+    if (Core.Run().IsInLog(record))
         UpdateCountsPanel();
     if (record == ShownRecord)
         ShowHashes(record->Hashes);
-    if (logged)
-        CompareWithPrevious(record);
 }
 
 void TFormMain::HandleProgress(int percent) {
     SetProgress(percent);
 }
 
-void TFormMain::HandleFileCancelled(const std::string& path) {
+// The core puts the cancelled file into the messages list.
+void TFormMain::HandleFileCancelled() {
     UpdateCountsPanel();
     SetStatusText("Cancelled");
     SetProgress(-1);
-    AddMessage(mkWarning, "File cancelled");
-    AddMessageDetail(ToDisplayText(path));
 }
 
 void TFormMain::HandleWorkingChanged(bool working) {
@@ -800,23 +717,32 @@ void TFormMain::HandleWorkingChanged(bool working) {
     SetStatusText(working ? "Working..." : "Finished");
 }
 
-void TFormMain::CompareWithPrevious(const THashFilePtr& record) {
-    if (ui->ActionCompareToNextFile->isChecked()) {
-        // Without a predecessor (the first file of the log) the option stays on, so that the next
-        // file to finish is compared with this one.
-        if (const THashFilePtr previous = HashRun->Log()->GetPrevious(record.get())) {
-            ui->ActionCompareToNextFile->setChecked(false);
-            if (FormCompareFiles && !FormCompareFiles->CompareFiles(*record, *previous)) {
-                AddMessage(mkWarning, "Hashes of files do not match");
-                AddMessageDetail(ToDisplayText(record->FileName));
-                AddMessageDetail(ToDisplayText(previous->FileName));
-            }
-        }
-    }
-    if (ui->ActionCompareNextTwoFiles->isChecked()) {
-        ui->ActionCompareNextTwoFiles->setChecked(false);
-        ui->ActionCompareToNextFile->setChecked(true);
-    }
+void TFormMain::HandleTextHashed(const THashList& hashes) {
+    ClearFileDisplay();
+    ShowHashes(hashes);
+    SetStatusText("Text hashed");
+}
+
+void TFormMain::HandleFilesCompared(const TFileComparison& comparison) {
+    if (FormCompareFiles)
+        FormCompareFiles->CompareFiles(comparison);
+}
+
+void TFormMain::HandleCompareModesChanged() {
+    ui->ActionCompareToNextFile->setChecked(Core.CompareToNextFile());
+    ui->ActionCompareNextTwoFiles->setChecked(Core.CompareNextTwoFiles());
+}
+
+void TFormMain::HandleVerificationStarted() {
+    // The files checked are shown here as they are hashed; the hints would hide their name.
+    HideHintPanels();
+    if (FormVerify)
+        FormVerify->ShowVerify(this);
+}
+
+void TFormMain::HandleLogSaveFailed(const std::string&, const std::string& text,
+                                    const std::string& reason) {
+    ShowErrorBox(this, ToDisplayText(text), ToDisplayText(reason));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -841,7 +767,7 @@ void TFormMain::HandleHashCopyClick(QObject* sender) {
 // The action is checkable: Qt has inverted its state before it triggers.
 void TFormMain::ActionUpperCaseHashExecute() {
     const bool upper = ui->ActionUpperCaseHash->isChecked();
-    Config.UpperCaseHash = upper;
+    Core.SetUpperCaseHash(upper);
     RecaseHashFields(upper);
 }
 
@@ -976,30 +902,17 @@ void TFormMain::ShowHashes(const THashList& hashes) {
 
 void TFormMain::ShowHashesNow(const THashList& hashes) {
     for (int t = FirstHashType; t <= LastHashType; ++t) {
-        ShowText(HashRows[t].Edit,
-                 QString::fromStdString(ApplyHashCase(hashes.GetHash(static_cast<THashType>(t)))));
+        ShowText(HashRows[t].Edit, QString::fromStdString(Core.ApplyHashCase(
+                                       hashes.GetHash(static_cast<THashType>(t)))));
     }
 }
 
-void TFormMain::HashTextBytes(const std::string& bytes) {
-    ClearFileDisplay();
-    // A list of its own: the worker's may be in the middle of a file.
-    TDigestorList digestors;
-    digestors.Start(GetTickedHashTypes());
-    digestors.UpdateText(bytes);
-    digestors.Finalize();
-    THashList hashes;
-    digestors.CollectHashes(hashes);
-    ShowHashes(hashes);
-    SetStatusText("Text hashed");
-}
-
 void TFormMain::ActionSkipExecute() {
-    HashRun->SkipFile();
+    Core.SkipFile();
 }
 
 void TFormMain::ActionCancelExecute() {
-    HashRun->Cancel();
+    Core.Cancel();
     // The emptied queue shows at once, not only when the worker acknowledges the cancel.
     UpdateCountsPanel();
 }
@@ -1026,7 +939,7 @@ void TFormMain::ActionViewLogExecute() {
 
 void TFormMain::ActionClearLogExecute() {
     // The log viewer follows the run's LogCleared.
-    HashRun->ClearLog();
+    Core.ClearLog();
     UpdateCountsPanel();
     SetStatusText("Log cleared");
 }
@@ -1046,49 +959,7 @@ void TFormMain::ActionSaveLogExecute() {
     if (!FormSaveLog || !FormSaveLog->Execute(this))
         return;
     const TBusyCursor busy;
-    SaveLogIndex = 0;
-    TVerificationWriter writer;
-    writer.HashType = FormSaveLog->GetHashType();
-    writer.Format = FormSaveLog->GetVerificationFormat();
-    writer.UseFullPath = FormSaveLog->GetUseFullPath();
-    writer.OnNextItem = [this](THashFilePtr& item) { return GetNextLogItem(item); };
-    // Written beside the target and renamed over it once complete, so that a failed save (a full
-    // disk, a rejected format) never costs the user the file that was there.
-    ReplaceFileContent(FormSaveLog->GetTargetPath(),
-                       [&writer](TStream& stream) { writer.SaveToStream(stream); });
-    SetStatusText("Log file saved");
-}
-
-bool TFormMain::GetNextLogItem(THashFilePtr& item) {
-    const THashFileList* log = HashRun->Log();
-    if (!log || SaveLogIndex < 0 || SaveLogIndex >= log->Count())
-        return false;
-    item = log->Items(SaveLogIndex);
-    // Its name is fixed from its creation; its digests may be stored by the worker right now.
-    if (item == RecordInProgress)
-        item = std::make_shared<THashFile>(item->FileName);
-    ++SaveLogIndex;
-    return true;
-}
-
-void TFormMain::FollowRecordInProgress() {
-    // The worker works on one file at a time and reports its end (hashed, cancelled, failed, or
-    // idle) before it starts the next, so every record before this one is complete.
-    THashRun* run = HashRun.get();
-    connect(run, &THashRun::FileStarted, this,
-            [this](const THashFilePtr& record) { RecordInProgress = record; });
-    connect(run, &THashRun::FileHashed, this, [this](const THashFilePtr& record) {
-        if (record == RecordInProgress)
-            RecordInProgress.reset();
-    });
-    const auto ended = [this] { RecordInProgress.reset(); };
-    connect(run, &THashRun::FileCancelled, this, ended);
-    connect(run, &THashRun::ErrorReported, this, ended);
-    connect(run, &THashRun::LogCleared, this, ended);
-    connect(run, &THashRun::WorkingChanged, this, [this](bool working) {
-        if (!working)
-            RecordInProgress.reset();
-    });
+    Core.SaveLog(FormSaveLog->Request());
 }
 
 void TFormMain::ActionHelpExecute() {
@@ -1134,6 +1005,14 @@ void TFormMain::AddMessage(TMessageKind kind, const QString& text) {
     UpdateMessageSeverity();
     RepaintStatusBar();
     ShowMessages(true, false);
+}
+
+void TFormMain::ShowUserMessage(const TUserMessage& message) {
+    AddMessage(message.Kind, ToDisplayText(message.Text));
+    for (const std::string& detail : message.Details)
+        AddMessageDetail(ToDisplayText(detail));
+    if (!message.Reason.empty())
+        AddMessageDetail(ToDisplayText(message.Reason));
 }
 
 void TFormMain::AddMessageDetail(const QString& text) {
@@ -1255,8 +1134,8 @@ void TFormMain::UpdateCountsPanel() {
 }
 
 void TFormMain::UpdateCountsPanelNow() {
-    const std::int64_t logged = HashRun->LoggedCount();
-    const auto waiting = static_cast<std::int64_t>(HashRun->WaitingCount());
+    const std::int64_t logged = Core.Run().LoggedCount();
+    const auto waiting = static_cast<std::int64_t>(Core.Run().WaitingCount());
     QString text;
     if (logged != 0 || waiting != 0) {
         text = QString::fromStdString(FormatThousands(',', logged));
@@ -1277,7 +1156,7 @@ void TFormMain::RepaintStatusBar() {
 void TFormMain::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
     int image;
     if (panel == spWorker) {
-        image = HashRun->IsWorking() ? 1 : 0;
+        image = Core.Run().IsWorking() ? 1 : 0;
     } else if (panel == spSeverity) {
         image = MessageSeverity == 3 ? 14 : MessageSeverity == 2 ? 13 : 12;
     } else {
@@ -1315,15 +1194,8 @@ void TFormMain::StatusBarMouseMove(int x, int y) {
 }
 
 void TFormMain::TimerSpeedTimer() {
-    if (HashRun->Worker() == nullptr)
-        return;
-    const auto now = Clock().Steady();
-    const std::int64_t totalBytes = HashRun->TotalBytes();
-    const double elapsed = std::abs(std::chrono::duration<double>(now - LastSpeedTime).count());
-    const double speed =
-        elapsed > 0 ? static_cast<double>(totalBytes - LastSpeedBytes) / elapsed : 0.0;
-    // Halves to the even neighbour: the default rounding mode.
-    SetSpeed(static_cast<std::int64_t>(std::nearbyint(speed)));
-    LastSpeedBytes = totalBytes;
-    LastSpeedTime = now;
+    // Without a worker the panel keeps what it shows.
+    const std::int64_t speed = Core.SampleSpeed();
+    if (speed >= 0)
+        SetSpeed(speed);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "uConfig.h"
 #include "uDigestor.h"
+#include "uUserMessage.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include <array>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@ class QPainter;
 class QTimer;
 class QToolButton;
 class TAnchorLayout;
+class TCore;
 class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
@@ -27,8 +27,8 @@ class TFormLog;
 class TFormSaveLog;
 class TFormText;
 class TFormVerify;
-class THashRun;
-class TWindowMessages;
+struct TFileComparison;
+struct TUserMessage;
 
 namespace Ui {
 class TFormMain;
@@ -43,20 +43,9 @@ struct THashRow {
     QToolButton* SelectButton = nullptr;
 };
 
-/// Kind of a line of the messages list, kept with the line.
-enum TMessageKind : int {
-    mkNone = 0, ///< a detail line
-    mkInformation = 1,
-    mkWarning = 2,
-    mkError = 3,
-};
-
-/// `text` with ASCII letters in upper case when Config.UpperCaseHash is set, else in lower case.
-std::string ApplyHashCase(const std::string& text);
-
-/// The main window: adds files and folders to the file queue, steers the run (the log and the
-/// worker, owned by a THashRun) and shows what the run reports: the current file, the status bar
-/// and the messages list.
+/// The main window: passes what the user asks for (files and folders to add, the hash types, Skip,
+/// Cancel, saving the log) to the core, and shows what the core and its run report: the current
+/// file, the status bar and the messages list.
 ///
 /// The run reports a burst of events in slices. Within a slice the file display, the progress
 /// and the counts are only noted; they reach the widgets once, when the slice ends, so that a
@@ -65,31 +54,23 @@ class TFormMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// Creates the window and runs FormCreate. `settingsFile` is where the settings are loaded
-    /// from and saved to.
-    explicit TFormMain(std::string settingsFile = SettingsFilePath(), QWidget* parent = nullptr);
+    /// Creates the window and runs FormCreate: loads the settings into `core` and starts its
+    /// worker. The window shows what `core` reports and asks it to do what the user asks for.
+    explicit TFormMain(TCore& core, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    /// The log viewer that shows the log; given once it exists, after this window.
+    /// The windows this one shows; given once they exist, after this window.
     void SetFormLog(TFormLog* formLog);
-    /// The hash text and compare hash windows; given once they exist.
     void SetFormText(TFormText* formText);
     void SetFormCompare(TFormCompare* formCompare);
-    /// The verification window; given once it exists, after this window.
     void SetFormVerify(TFormVerify* formVerify);
-    /// Checks the checksum files' entries on the worker and shows the verification window: the
-    /// entry point of "Verify checksum file..." and of the command line's "--verify FILE...".
-    void VerifyFiles(const std::vector<std::string>& checksumFiles);
-    /// The window that shows comparisons of consecutive files; given once it exists.
     void SetFormCompareFiles(TFormCompareFiles* formCompareFiles);
-    /// The command-line arguments, as the system passed them, processed after the first show.
-    void SetCommandLine(std::vector<std::string> arguments);
+    void SetFormSaveLog(TFormSaveLog* formSaveLog);
+    void SetFormAbout(TFormAbout* formAbout);
 
-    /// The run: the log, the worker and their events.
-    THashRun& Run() const { return *HashRun; }
     /// The controls of one hash type's row.
     const THashRow& HashRow(int type) const { return HashRows.at(static_cast<std::size_t>(type)); }
-    /// The actions other windows trigger.
+    /// The actions the log viewer's buttons trigger.
     QAction* SaveLogAction() const;
     QAction* ClearLogAction() const;
 
@@ -102,6 +83,18 @@ public:
     /// Height of the area below the menu bar, tool bar and status bar included.
     int ClientHeight() const;
 
+signals:
+    /// The close request was granted: the program ends.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Start-up and shut-down.
     void FormCreate();
     void FormShow();
@@ -111,49 +104,42 @@ public:
     void LockWindowSize();
     void LoadWindowSettings();
     void SaveWindowSettings();
-    void StartWorker();
-    void StopWorker();
 
     // Hash types.
     THashTypes GetTickedHashTypes() const;
     void SetTickedHashTypes(THashTypes types);
     void TickAllHashTypes(bool ticked);
-    void UpdateWorkerHashTypes();
     void HandleHashTypeChange();
     void HandleHashSelectClick(QObject* sender);
     void HandleHashCompareClick(QObject* sender);
 
     // Adding paths.
-    void AddPath(const std::string& path);
-    void AddPaths(const std::vector<std::string>& paths);
-    void AddPathList(const std::vector<std::string>& list);
-    void QueueFile(const std::string& path);
-    void FileFound(const std::string& path);
     void HideHintPanels();
     void ArmCompareModes();
-    void ProcessCommandLine();
-    void FormDropFiles(const std::vector<std::string>& fileNames);
-
-    // The run's events and the file display.
     void WMAfterShow();
-    void HandleError(const std::string& text, const std::string& reason);
+
+    // What the core and the run report, and the file display.
+    void HandleError();
     void HandleFileStarted(const THashFilePtr& record);
     void HandlePropertiesRead(const THashFilePtr& record);
     void HandleFileHashed(const THashFilePtr& record);
     void HandleProgress(int percent);
-    void HandleFileCancelled(const std::string& path);
+    void HandleFileCancelled();
     void HandleWorkingChanged(bool working);
+    void HandleTextHashed(const THashList& hashes);
+    void HandleFilesCompared(const TFileComparison& comparison);
+    void HandleCompareModesChanged();
+    void HandleVerificationStarted();
+    void HandleLogSaveFailed(const std::string& path, const std::string& text,
+                             const std::string& reason);
     void ClearFileDisplay();
     void ClearHashFields();
     void ShowFileName(const std::string& path);
     void ShowFileProperties(const TFileProperties& properties);
     void ShowHashes(const THashList& hashes);
-    /// Shows the digests of `bytes` (a text hashed on this thread) in place of a file's.
-    void HashTextBytes(const std::string& bytes);
-    /// The comparison of consecutive files: run on every hashed file.
-    void CompareWithPrevious(const THashFilePtr& record);
 
     // Messages list.
+    void ShowUserMessage(const TUserMessage& message);
     void AddMessage(TMessageKind kind, const QString& text);
     void AddMessageDetail(const QString& text);
     void ShowMessages(bool visible, bool force);
@@ -188,37 +174,17 @@ public:
     void ActionCancelUpdate();
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
-
-    // Saving the log, and the Help menu.
-    /// The save-log dialog and the About window; given once they exist, after this window.
-    void SetFormSaveLog(TFormSaveLog* formSaveLog);
-    void SetFormAbout(TFormAbout* formAbout);
     void ActionSaveLogExecute();
-    /// Hands the writer the log's records one by one, in log order, from SaveLogIndex on.
-    bool GetNextLogItem(THashFilePtr& item);
     void ActionHelpExecute();
     void ActionForumExecute();
     void ActionHistoryExecute();
     void ActionCopyrightsExecute();
     void ActionAboutExecute();
-    // Digest fields and export.
     void HandleHashCopyClick(QObject* sender);
     void ActionUpperCaseHashExecute();
     void RecaseHashFields(bool upper);
     void ActionExportToClipboardExecute();
 
-signals:
-    /// The close request was granted: the program ends.
-    void Closed();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     /// What the file display, the progress and the counts are to show, noted during a slice of
     /// the run's events and shown when it ends.
     struct TStagedDisplay {
@@ -237,8 +203,7 @@ private:
 
     void SetupForm();
     void ConnectActions();
-    void ConnectRun();
-    void FollowRecordInProgress();
+    void ConnectCore();
     void CondenseHashTypeCaptions();
     void SetClientHeight(int height);
     void EditFileKeyPress(int key);
@@ -254,12 +219,9 @@ private:
     void UpdateCountsPanelNow();
 
     std::unique_ptr<Ui::TFormMain> ui;
-    const std::string SettingsFile;
+    TCore& Core;
     bool SettingsSaveFailureShown = false;
-    std::unique_ptr<TWindowMessages> Messages;
-    std::unique_ptr<THashRun> HashRun;
     std::array<THashRow, HashTypeCount> HashRows{};
-    std::vector<std::string> CommandLine;
     /// The file the display shows: the one the worker started last.
     THashFilePtr ShownRecord;
     TStagedDisplay Staged;
@@ -272,9 +234,6 @@ private:
     int ErrorCount = 0;
     int MessageSeverity = 0;
 
-    std::chrono::steady_clock::time_point LastSpeedTime;
-    std::int64_t LastSpeedBytes = 0;
-
     TAnchorLayout* Anchors = nullptr;
     QMenu* PopupMenu_HashTypes = nullptr;
     QMenu* PopupMenu_Messages = nullptr;
@@ -284,11 +243,6 @@ private:
     QPointer<TFormCompare> FormCompare;
     QPointer<TFormSaveLog> FormSaveLog;
     QPointer<TFormAbout> FormAbout;
-    /// The index of the next record GetNextLogItem hands out during a save.
-    int SaveLogIndex = 0;
-    /// The record the worker may still be writing into: started, and not yet reported hashed,
-    /// cancelled or failed. A save writes it without digests rather than read them meanwhile.
-    THashFilePtr RecordInProgress;
     QPointer<TFormVerify> FormVerify;
     QPointer<TFormCompareFiles> FormCompareFiles;
     bool Shown = false;

@@ -5,15 +5,15 @@
 #include "Forms.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
-#include "uConfig.h"
+#include "uCore.h"
 #include "uGuiFunctions.h"
 
 #include <QPushButton>
 
 #include <unistd.h>
 
-TFormSaveLog::TFormSaveLog(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFormSaveLog>()) {
+TFormSaveLog::TFormSaveLog(TCore& core, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormSaveLog>()), Core(core) {
     InitResources();
     ui->setupUi(this);
     SetFixedDialogFrame(*this);
@@ -38,7 +38,7 @@ void TFormSaveLog::FillLists() {
     QComboBox* formats = ui->ComboBox_FileFormat;
     int selected = 0;
     for (const TVerificationFormat format : {vfSFV, vfSum}) {
-        if (format == Config.SaveLogVerifyFormat)
+        if (format == Core.Config().SaveLogVerifyFormat)
             selected = formats->count();
         formats->addItem(ToDisplayText(VerificationFormatTitles.at(format)),
                          static_cast<int>(format));
@@ -50,7 +50,7 @@ void TFormSaveLog::FillLists() {
     selected = 0;
     types->addItem("Auto", static_cast<int>(htNone));
     for (int type = FirstHashType; type <= LastHashType; ++type) {
-        if (type == Config.SaveLogHashType)
+        if (type == Core.Config().SaveLogHashType)
             selected = types->count();
         types->addItem(ToDisplayText(HashTypeToName(static_cast<THashType>(type))), type);
     }
@@ -58,8 +58,8 @@ void TFormSaveLog::FillLists() {
 }
 
 void TFormSaveLog::LoadSettings() {
-    SetTargetPath(Config.SaveLogFileName);
-    if (Config.SaveLogUseFullPath) {
+    SetTargetPath(Core.Config().SaveLogFileName);
+    if (Core.Config().SaveLogUseFullPath) {
         ui->RadioButton_UseFilePath->setChecked(true);
     } else {
         ui->RadioButton_UseFileNameOnly->setChecked(true);
@@ -67,10 +67,10 @@ void TFormSaveLog::LoadSettings() {
 }
 
 void TFormSaveLog::SaveSettings() {
-    Config.SaveLogFileName = GetTargetPath();
-    Config.SaveLogVerifyFormat = GetVerificationFormat();
-    Config.SaveLogHashType = GetHashType();
-    Config.SaveLogUseFullPath = GetUseFullPath();
+    Core.Config().SaveLogFileName = GetTargetPath();
+    Core.Config().SaveLogVerifyFormat = GetVerificationFormat();
+    Core.Config().SaveLogHashType = GetHashType();
+    Core.Config().SaveLogUseFullPath = GetUseFullPath();
 }
 
 void TFormSaveLog::BitBtn_SaveClick() {
@@ -116,6 +116,10 @@ std::string TFormSaveLog::GetTargetPath() const {
     if (text == TargetShown)
         return TargetBytes;
     return text.toUtf8().toStdString();
+}
+
+TSaveLogRequest TFormSaveLog::Request() const {
+    return {GetTargetPath(), GetVerificationFormat(), GetHashType(), GetUseFullPath()};
 }
 
 bool TFormSaveLog::Execute(QWidget* mainWindow) {

@@ -2,10 +2,10 @@
 
 // The dialog of "Save Log": file format, hash type, names or paths, and the target file. It is
 // created once, after the settings were loaded, and reused for every save: the controls keep what
-// the user left in them, also after Cancel, while the settings change only on "Save".
+// the user left in them, also after Cancel, while the core's settings change only on "Save".
 //
-// The main window's ActionSaveLogExecute shows it with exec() and, on OK, reads the choices
-// through the Get... functions.
+// The main window's ActionSaveLogExecute shows it with exec() and, on OK, hands Request() to the
+// core, which writes the file.
 
 #include "uDigestor.h"
 #include "uVerificationFile.h"
@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+class TCore;
+struct TSaveLogRequest;
+
 namespace Ui {
 class TFormSaveLog;
 }
@@ -23,7 +26,7 @@ class TFormSaveLog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormSaveLog(QWidget* parent = nullptr);
+    explicit TFormSaveLog(TCore& core, QWidget* parent = nullptr);
     ~TFormSaveLog() override;
 
     void FormCreate();
@@ -40,6 +43,8 @@ public:
     bool GetUseFullPath() const;
     /// The target as typed: bytes of the field's UTF-8 text, neither completed nor made absolute.
     std::string GetTargetPath() const;
+    /// The choices, as the core writes the log with them.
+    TSaveLogRequest Request() const;
 
     /// Centres the dialog over `mainWindow` and runs it; true when it was closed with "Save".
     bool Execute(QWidget* mainWindow);
@@ -53,6 +58,7 @@ private:
     void ShowTargetHint();
 
     std::unique_ptr<Ui::TFormSaveLog> ui;
+    TCore& Core;
     /// The bytes of the path last put into the field, and the text that shows them: a name that
     /// is not UTF-8 stays byte-exact as long as the user leaves the field's text alone.
     std::string TargetBytes;

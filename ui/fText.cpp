@@ -5,7 +5,7 @@
 #include "Forms.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
-#include "fMain.h"
+#include "uCore.h"
 #include "uFunctions.h"
 
 #include <QKeyEvent>
@@ -37,8 +37,8 @@ std::string MemoLinesToText(const QString& rawText) {
 
 } // namespace
 
-TFormText::TFormText(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormText>()) {
+TFormText::TFormText(TCore& core, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormText>()), Core(core) {
     InitResources();
     ui->setupUi(this);
     // Closing the main window ends the program even while this one is open.
@@ -68,10 +68,6 @@ TFormText::TFormText(QWidget* parent)
 }
 
 TFormText::~TFormText() = default;
-
-void TFormText::SetFormMain(TFormMain* formMain) {
-    FormMain = formMain;
-}
 
 bool TFormText::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
@@ -119,6 +115,5 @@ void TFormText::HashText() {
     // the undo steps, and lay out a pasted log file once more.
     if (shownText != text)
         ui->MemoText->setPlainText(QString::fromStdString(shownText));
-    if (FormMain)
-        FormMain->HashTextBytes(bytes);
+    Core.HashText(bytes);
 }

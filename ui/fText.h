@@ -1,18 +1,15 @@
 #pragma once
 
 // The hash text window: the user types or pastes a text, picks how it is turned into bytes, and
-// the main window shows the digests of those bytes in its digest fields.
-//
-// Wired once after the windows exist: FormText->SetFormMain(main), which hashes the bytes
-// (TFormMain::HashTextBytes); the main window's "Hash Text" action shows this window.
+// the core hashes those bytes; the main window shows the digests in its digest fields. The main
+// window's "Hash Text" action shows this window.
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 
-class TFormMain;
+class TCore;
 
 namespace Ui {
 class TFormText;
@@ -24,11 +21,8 @@ class TFormText : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFormText(QWidget* parent = nullptr);
+    explicit TFormText(TCore& core, QWidget* parent = nullptr);
     ~TFormText() override;
-
-    /// The main window that hashes the bytes and shows the digests.
-    void SetFormMain(TFormMain* formMain);
 
     void BitBtnHashClick();
     /// Ctrl+Enter (other modifiers allowed) hashes; `key` becomes 0 so that the text field does
@@ -46,5 +40,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::TFormText> ui;
-    QPointer<TFormMain> FormMain;
+    TCore& Core;
 };

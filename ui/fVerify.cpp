@@ -5,9 +5,9 @@
 #include "Forms.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
-#include "fMain.h"
+#include "uCore.h"
 #include "uGuiFunctions.h"
-#include "uHashRun.h"
+#include "uVerifier.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -173,9 +173,9 @@ QVariant TVerifyModel::headerData(int section, Qt::Orientation orientation, int 
 // ---------------------------------------------------------------------------------------------
 // Window
 
-TFormVerify::TFormVerify(QWidget* parent)
+TFormVerify::TFormVerify(TCore& core, QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormVerify>()),
-      Model(new TVerifyModel(this)), Filter(new TProblemsFilter(this)),
+      Verifier(core.Verifier()), Model(new TVerifyModel(this)), Filter(new TProblemsFilter(this)),
       TimerFlush(new QTimer(this)) {
     InitResources();
     ui->setupUi(this);
@@ -208,6 +208,11 @@ TFormVerify::TFormVerify(QWidget* parent)
         ui->ComboBoxAmbiguousType->addItem(QString::fromStdString(HashTypeToName(type)),
                                            static_cast<int>(type));
     }
+    ui->ComboBoxAmbiguousType->setCurrentIndex(
+        ui->ComboBoxAmbiguousType->findData(static_cast<int>(Verifier.AmbiguousType())));
+    GuardedConnect(
+        ui->ComboBoxAmbiguousType, &QComboBox::currentIndexChanged, this,
+        [](TFormVerify* form) { form->Verifier.SetAmbiguousType(form->AmbiguousType()); });
 
     TimerFlush->setSingleShot(true);
     TimerFlush->setInterval(FlushInterval);
@@ -218,203 +223,61 @@ TFormVerify::TFormVerify(QWidget* parent)
     GuardedConnect(ui->BitBtn_VerifyAgain, &QPushButton::clicked, this,
                    &TFormVerify::BitBtn_VerifyAgainClick);
     connect(ui->BitBtn_Close, &QPushButton::clicked, this, &QWidget::hide);
+
+    TVerifier* verifier = &Verifier;
+    GuardedConnect(verifier, &TVerifier::RunsCleared, this, &TFormVerify::RunsCleared);
+    GuardedConnect(verifier, &TVerifier::RunAdded, this, &TFormVerify::RunAdded);
+    GuardedConnect(verifier, &TVerifier::EntrySettled, this, &TFormVerify::EntrySettled);
+    GuardedConnect(verifier, &TVerifier::RunAbandoned, this, &TFormVerify::RunAbandoned);
+    GuardedConnect(verifier, &TVerifier::Finished, this, &TFormVerify::Flush);
     ui->LabelSummary->setText(SummaryText());
 }
 
 TFormVerify::~TFormVerify() = default;
 
-void TFormVerify::ConnectRun(THashRun& run) {
-    HashRun = &run;
-    GuardedConnect(&run, &THashRun::FileStarted, this, &TFormVerify::FileStarted);
-    GuardedConnect(&run, &THashRun::FileHashed, this, &TFormVerify::FileHashed);
-    GuardedConnect(&run, &THashRun::ErrorReported, this, &TFormVerify::FileFailed);
-    GuardedConnect(&run, &THashRun::FileCancelled, this, &TFormVerify::FileCancelled);
-    GuardedConnect(&run, &THashRun::QueueCleared, this, &TFormVerify::QueueCleared);
-    GuardedConnect(&run, &THashRun::WorkingChanged, this, &TFormVerify::WorkingChanged);
-}
-
 THashType TFormVerify::AmbiguousType() const {
     return static_cast<THashType>(ui->ComboBoxAmbiguousType->currentData().toInt());
-}
-
-void TFormVerify::VerifyFiles(const std::vector<std::string>& checksumFiles) {
-    // Finished files make room for the new ones; files still being checked stay.
-    if (std::all_of(Runs.begin(), Runs.end(), [](const auto& run) { return run->Done(); })) {
-        Model->Clear();
-        Runs.clear();
-        Cancelled.clear();
-    }
-    for (const std::string& fileName : checksumFiles) {
-        std::unique_ptr<TVerificationRun> run;
-        try {
-            run =
-                std::make_unique<TVerificationRun>(ReadVerificationFile(fileName, AmbiguousType()));
-        } catch (const std::exception& error) {
-            emit Message(mkError, "Checksum file not read", ToDisplayText(error.what()),
-                         ToDisplayText(ExceptionReason(error)));
-            continue;
-        }
-        if (run->UnreadLines > 0) {
-            std::string lines;
-            for (const std::int64_t line : run->UnreadLineNumbers) {
-                lines += (lines.empty() ? "line " : ", ") + std::to_string(line);
-            }
-            if (run->UnreadLines > static_cast<std::int64_t>(run->UnreadLineNumbers.size())) {
-                lines += ", ...";
-            }
-            emit Message(
-                mkWarning,
-                QString::fromStdString(FormatThousands(',', run->UnreadLines)) +
-                    (run->UnreadLines == 1 ? " line not understood" : " lines not understood"),
-                ToDisplayText(fileName + ": " + lines));
-        }
-        if (run->Items.empty()) {
-            emit Message(mkWarning, "No checksum entries found", ToDisplayText(fileName));
-        }
-        Model->AddRun(run.get());
-        if (HashRun) {
-            run->Enqueue(HashRun->Queue());
-        }
-        Runs.push_back(std::move(run));
-        if (Runs.back()->Done()) {
-            emit Message(mkInformation, "Verification finished",
-                         ToDisplayText(fileName + ": " + Runs.back()->Summary()));
-        }
-    }
-    ui->LabelSummary->setText(SummaryText());
-    if (!Runs.empty() &&
-        std::all_of(Runs.begin(), Runs.end(), [](const auto& run) { return run->Done(); })) {
-        emit Finished();
-    }
 }
 
 void TFormVerify::ShowVerify(QWidget* owner) {
     ShowSecondaryWindow(*this, owner);
 }
 
-void TFormVerify::FileStarted(const THashFilePtr& record) {
-    Current = record;
-    if (!record) {
-        return;
-    }
-    for (const auto& run : Runs) {
-        run->FileStarted(*record);
-    }
+void TFormVerify::RunsCleared() {
+    Model->Clear();
+    ui->LabelSummary->setText(SummaryText());
 }
 
-void TFormVerify::FileHashed(const THashFilePtr& record) {
-    Settle(record, &TVerificationRun::FileHashed);
+void TFormVerify::RunAdded(const TVerificationRun* run) {
+    Model->AddRun(run);
+    ui->LabelSummary->setText(SummaryText());
 }
 
-void TFormVerify::FileFailed() {
-    Settle(Current.lock(), &TVerificationRun::FileFailed);
-}
-
-void TFormVerify::Settle(const THashFilePtr& record, TSettle settle) {
-    if (!record || record->Tag == 0) {
-        return;
-    }
-    for (const auto& run : Runs) {
-        const int index = (run.get()->*settle)(*record);
-        if (index >= 0) {
-            Report(*run, index);
-            return;
-        }
-    }
-}
-
-void TFormVerify::FileCancelled() {
-    for (const auto& run : Runs) {
-        const int index = run->FileCancelled();
-        if (index >= 0) {
-            Report(*run, index);
-        }
-    }
-}
-
-void TFormVerify::QueueCleared() {
-    for (const auto& run : Runs) {
-        if (!run->Done()) {
-            Cancelled.push_back(run.get());
-        }
-    }
-    // A worker that is idle with nothing left to report will not report going idle again.
-    if (!HashRun || (!HashRun->IsWorking() && !HashRun->HasBacklog())) {
-        AbandonCancelled();
-    }
-}
-
-void TFormVerify::WorkingChanged(bool working) {
-    if (!working) {
-        AbandonCancelled();
-    }
-}
-
-void TFormVerify::AbandonCancelled() {
-    const std::vector<TVerificationRun*> cancelled = std::move(Cancelled);
-    Cancelled.clear();
-    for (const auto& run : Runs) {
-        if (!run->Done() &&
-            std::find(cancelled.begin(), cancelled.end(), run.get()) != cancelled.end()) {
-            run->Abandon();
-            for (std::size_t i = 0; i < run->Items.size(); ++i) {
-                Model->NoteChanged(run.get(), static_cast<int>(i));
-            }
-            emit Message(mkInformation, "Verification cancelled",
-                         ToDisplayText(run->FileName + ": " + run->Summary()));
-        }
-    }
-    Flush();
-}
-
-void TFormVerify::Report(const TVerificationRun& run, int index) {
-    const TVerificationItem& item = run.Items[static_cast<std::size_t>(index)];
-    Model->NoteChanged(&run, index);
-    if (!TimerFlush->isActive()) {
+// Outcomes come in at the worker's pace; they are shown at most every FlushInterval, and at once
+// when a file is done.
+void TFormVerify::EntrySettled(const TVerificationRun* run, int index) {
+    Model->NoteChanged(run, index);
+    if (run->Done()) {
+        Flush();
+    } else if (!TimerFlush->isActive()) {
         TimerFlush->start();
     }
-    switch (item.Result) {
-    case vrFailed:
-        emit Message(mkWarning, "Checksum mismatch", ToDisplayText(item.Entry.Path));
-        break;
-    case vrMissing:
-        emit Message(mkWarning, "File missing", ToDisplayText(item.Entry.Path));
-        break;
-    case vrError:
-        emit Message(mkWarning, "File not checked",
-                     ToDisplayText(item.Entry.Path + ": " + item.ErrorText));
-        break;
-    default:
-        break;
-    }
-    if (run.Done()) {
-        emit Message(mkInformation, "Verification finished",
-                     ToDisplayText(run.FileName + ": " + run.Summary()));
-        Flush();
-    }
+}
+
+void TFormVerify::RunAbandoned(const TVerificationRun* run) {
+    for (std::size_t i = 0; i < run->Items.size(); ++i)
+        Model->NoteChanged(run, static_cast<int>(i));
+    Flush();
 }
 
 void TFormVerify::Flush() {
     TimerFlush->stop();
     Model->Flush();
     ui->LabelSummary->setText(SummaryText());
-    if (!Runs.empty() &&
-        std::all_of(Runs.begin(), Runs.end(), [](const auto& run) { return run->Done(); })) {
-        emit Finished();
-    }
 }
 
 QString TFormVerify::SummaryText() const {
-    TVerifyCounts counts{};
-    std::int64_t unread = 0;
-    for (const auto& run : Runs) {
-        for (int result = 0; result < VerifyResultCount; ++result) {
-            counts[static_cast<std::size_t>(result)] +=
-                run->ResultCounts()[static_cast<std::size_t>(result)];
-        }
-        unread += run->UnreadLines;
-    }
-    return QString::fromStdString(VerificationSummary(counts, unread));
+    return QString::fromStdString(Verifier.Summary());
 }
 
 std::string TFormVerify::GetResultsText() const {
@@ -447,13 +310,5 @@ void TFormVerify::HandleProblemsOnlyChange() {
 }
 
 void TFormVerify::BitBtn_VerifyAgainClick() {
-    std::vector<std::string> files;
-    for (const auto& run : Runs) {
-        if (run->Done()) {
-            files.push_back(run->FileName);
-        }
-    }
-    if (!files.empty()) {
-        VerifyFiles(files);
-    }
+    Verifier.VerifyAgain();
 }

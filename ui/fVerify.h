@@ -1,18 +1,10 @@
 #pragma once
 
-// The verification window: checks checksum files (SFV, sum files of the GNU and BSD layouts, our
-// own) on the main window's worker and shows one row per entry with its outcome.
-//
-// How the program uses it:
-//  - ConnectRun(run), once: the entries go into the run's file queue, each with its own hash
-//    types and a tag, and the worker hashes them like any file (progress, Skip, Cancel, status
-//    bar, log); the run's reports of every record come back here, and records without a tag of
-//    this window are ignored.
-//  - TFormMain::VerifyFiles(paths) calls VerifyFiles(paths), then ShowVerify(main window), for
-//    "Verify checksum file..." and the command line's list of checksum files.
-//  - Message(kind, text, detail): what goes into the messages list (TMessageKind values): a
-//    warning for every failed, missing or unreadable entry and for lines not understood, an error
-//    for a checksum file that cannot be read, an information line when a file is done.
+// The verification window: shows one row per entry of the checksum files the core checks (its
+// TVerifier), with each entry's outcome as it comes in, and the summary over every file. The main
+// window shows it when the core starts a verification ("Verify checksum file...", the command
+// line's --verify FILE...). The rows are an index over the verifier's files; the window keeps no
+// entries or outcomes of its own.
 
 #include "uVerificationRun.h"
 
@@ -25,8 +17,9 @@
 #include <vector>
 
 class QSortFilterProxyModel;
-class THashRun;
 class QTimer;
+class TCore;
+class TVerifier;
 
 namespace Ui {
 class TFormVerify;
@@ -74,63 +67,32 @@ class TFormVerify : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFormVerify(QWidget* parent = nullptr);
+    /// Shows the checks of `core`'s verifier.
+    explicit TFormVerify(TCore& core, QWidget* parent = nullptr);
     ~TFormVerify() override;
 
-    /// Takes the run's reports and queues entries in its file queue.
-    void ConnectRun(THashRun& run);
-    /// Reads each checksum file and queues its entries; results of earlier files that are done
-    /// are cleared first. A file that cannot be read is reported, the others are still checked.
-    void VerifyFiles(const std::vector<std::string>& checksumFiles);
     /// Shows the window over `owner` and brings it to the front.
     void ShowVerify(QWidget* owner);
-
-    // The run's reports.
-    void FileStarted(const THashFilePtr& record);
-    void FileHashed(const THashFilePtr& record);
-    /// The file being hashed failed: the run's error report names no record.
-    void FileFailed();
-    void FileCancelled();
-    /// Cancel dropped the waiting entries: those the worker has not reported are skipped once
-    /// it has reported everything it did before (WorkingChanged false).
-    void QueueCleared();
-    void WorkingChanged(bool working);
 
     /// The texts of the rows shown (the selected ones when there are), TAB between the cells.
     std::string GetResultsText() const;
     /// The summary over every file of the window.
     QString SummaryText() const;
 
+private:
+    void RunsCleared();
+    void RunAdded(const TVerificationRun* run);
+    void EntrySettled(const TVerificationRun* run, int index);
+    void RunAbandoned(const TVerificationRun* run);
+    void Flush();
+    THashType AmbiguousType() const;
     void TB_CopyClick();
     void HandleProblemsOnlyChange();
     void BitBtn_VerifyAgainClick();
 
-signals:
-    /// A line for the messages list, kind a TMessageKind, with its detail below it and, for an
-    /// error the system gave a reason for, that reason below the detail.
-    void Message(int kind, const QString& text, const QString& detail,
-                 const QString& reason = QString());
-    /// Every entry of every file of the window has its outcome.
-    void Finished();
-
-private:
-    using TSettle = int (TVerificationRun::*)(const THashFile&);
-    void Settle(const THashFilePtr& record, TSettle settle);
-    void Report(const TVerificationRun& run, int index);
-    void Flush();
-    THashType AmbiguousType() const;
-
     std::unique_ptr<Ui::TFormVerify> ui;
+    TVerifier& Verifier;
     TVerifyModel* Model;
     QSortFilterProxyModel* Filter;
     QTimer* TimerFlush;
-    std::vector<std::unique_ptr<TVerificationRun>> Runs;
-    void AbandonCancelled();
-
-    /// The run; null until ConnectRun.
-    QPointer<THashRun> HashRun;
-    /// Files whose waiting entries Cancel dropped, until the worker's reports are all in.
-    std::vector<TVerificationRun*> Cancelled;
-    /// The record of the file being hashed, for the error report that names none.
-    std::weak_ptr<THashFile> Current;
 };

@@ -1,6 +1,5 @@
 #include "uWindows.h"
 
-#include "GuardedConnect.h"
 #include "fAbout.h"
 #include "fCompare.h"
 #include "fCompareFiles.h"
@@ -9,25 +8,26 @@
 #include "fSaveLog.h"
 #include "fText.h"
 #include "fVerify.h"
-#include "uHashRun.h"
+#include "uCore.h"
 
 // Created in the program's order: main window, hash text, log viewer, About, compare hash,
 // compare files, save-log dialog, and then the verification window.
-TWindows::TWindows(const std::string& settingsFile)
-    : FormMain(std::make_unique<TFormMain>(settingsFile)), FormText(std::make_unique<TFormText>()),
-      FormLog(std::make_unique<TFormLog>()), FormAbout(std::make_unique<TFormAbout>()),
+TWindows::TWindows(TCore& core)
+    : FormMain(std::make_unique<TFormMain>(core)), FormText(std::make_unique<TFormText>(core)),
+      FormLog(std::make_unique<TFormLog>(core)), FormAbout(std::make_unique<TFormAbout>()),
       FormCompare(std::make_unique<TFormCompare>()),
       FormCompareFiles(std::make_unique<TFormCompareFiles>()),
-      FormSaveLog(std::make_unique<TFormSaveLog>()), FormVerify(std::make_unique<TFormVerify>()) {
+      FormSaveLog(std::make_unique<TFormSaveLog>(core)),
+      FormVerify(std::make_unique<TFormVerify>(core)) {
     FormMain->SetFormText(FormText.get());
-    FormText->SetFormMain(FormMain.get());
     FormMain->SetFormLog(FormLog.get());
     FormLog->SetLogActions(FormMain->SaveLogAction(), FormMain->ClearLogAction());
-    FormLog->ConnectRun(FormMain->Run());
     FormMain->SetFormAbout(FormAbout.get());
     if (!FormAbout->VersionError().isEmpty()) {
-        FormMain->AddMessage(mkError, "The program's version information cannot be read");
-        FormMain->AddMessageDetail(FormAbout->VersionError());
+        core.AddMessage({mkError,
+                         "The program's version information cannot be read",
+                         {FormAbout->VersionError().toStdString()},
+                         {}});
     }
     FormMain->SetFormCompare(FormCompare.get());
     FormCompare->SetFormMain(FormMain.get());
@@ -35,15 +35,6 @@ TWindows::TWindows(const std::string& settingsFile)
     FormMain->SetFormCompareFiles(FormCompareFiles.get());
     FormMain->SetFormSaveLog(FormSaveLog.get());
     FormMain->SetFormVerify(FormVerify.get());
-    FormVerify->ConnectRun(FormMain->Run());
-    GuardedConnect(FormVerify.get(), &TFormVerify::Message, FormMain.get(),
-                   [](TFormMain* main, int kind, const QString& text, const QString& detail,
-                      const QString& reason) {
-                       main->AddMessage(static_cast<TMessageKind>(kind), text);
-                       main->AddMessageDetail(detail);
-                       if (!reason.isEmpty())
-                           main->AddMessageDetail(reason);
-                   });
 }
 
 TWindows::~TWindows() {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
 
+class TCore;
 class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
@@ -13,12 +12,12 @@ class TFormSaveLog;
 class TFormText;
 class TFormVerify;
 
-/// The program's windows, created once in their order and wired to each other here, through
-/// typed pointers and signals; afterwards they are only shown and hidden.
+/// The program's windows, created once in their order over the core and wired to each other
+/// here; afterwards they are only shown and hidden.
 class TWindows {
 public:
-    /// Creates and wires the windows; the main window loads and saves `settingsFile`.
-    explicit TWindows(const std::string& settingsFile);
+    /// Creates and wires the windows, which show `core` and call it; `core` outlives them.
+    explicit TWindows(TCore& core);
     /// The other windows go first, the main window last (it stops the worker).
     ~TWindows();
     TWindows(const TWindows&) = delete;

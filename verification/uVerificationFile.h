@@ -8,8 +8,8 @@
 #include <QDateTime>
 
 #include "Exception.h"
+#include "Streams.h"
 #include "uDigestor.h"
-#include "uStreams.h"
 
 /// Layouts of a checksum file.
 enum TVerificationFormat : int {

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "Exception.h"
+#include "Streams.h"
 #include "uFileSearch.h"
-#include "uStreams.h"
 #include "uText.h"
 #include "uVerificationFile.h"
 

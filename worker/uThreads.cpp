@@ -55,8 +55,6 @@ std::size_t TFileQueue::Count() {
     return Queue.size();
 }
 
-const std::shared_ptr<TFileQueue> FileQueue = std::make_shared<TFileQueue>();
-
 // ---------------------------------------------------------------------------------------------
 // Hashing thread
 
@@ -104,9 +102,10 @@ TDigestorThread::~TDigestorThread() {
 }
 
 void TDigestorThread::Execute() {
-    PostEvent(weStarted, 0);
+    PostEvent(weStarted);
     if (!FileQueue) {
-        PostEventObject(weError, std::make_unique<TStringObject>("Thread queues are not assigned"));
+        PostWorkerReport(WindowHandle,
+                         TWorkerReport{weError, 0, nullptr, "Thread queues are not assigned", {}});
         return;
     }
     // Made once for all files: threads started or buffers allocated per file would be a cost
@@ -119,61 +118,65 @@ void TDigestorThread::Execute() {
         while (!Terminated && FileQueue->Count() > 0) {
             // Working before a path leaves the queue: whoever looks at the queue first and then
             // at Working sees a queued path or a working thread, never neither.
-            SetWorking(true, CurrentFile);
+            SetWorking(true);
             if (!FileQueue->Pop(item)) {
                 break;
             }
-            if (SetWorking(true, item.Path)) {
-                ProcessFile(item);
-            }
+            // A skip asked for meanwhile was meant for the file before, not for this one.
+            SetWorking(true);
+            ProcessFile(item);
         }
         if (!Terminated) {
-            SetWorking(false, std::string());
+            SetWorking(false);
         }
     }
     // The lanes end with the body, so that waiting for the thread waits for them too.
     Pipeline.reset();
 }
 
-bool TDigestorThread::SetWorking(bool working, const std::string& path) {
+void TDigestorThread::SetWorking(bool working) {
+    // A skip stops the file being read at the next buffer and is acknowledged here, naming that
+    // file, which is still the current one. A request that reached an idle worker (Skip pressed
+    // as the last file ended) skipped nothing and names nothing.
+    THashFilePtr skipped;
+    if (SkipRequested.exchange(false)) {
+        skipped = CurrentRecord;
+    }
+    // An idle worker holds no record: whoever sees it idle may count on that.
+    if (!working) {
+        CurrentRecord.reset();
+    }
     if (working != Working) {
         Working = working;
-        PostEvent(working ? weWorking : weFinished, 0);
+        PostEvent(working ? weWorking : weFinished);
     }
-    // A skip stops the file being read at the next buffer and is acknowledged here, naming that
-    // file, which is still CurrentFile. A path taken just now was not being read when the user
-    // asked to skip "the current file", so it is hashed like any other. A request that reached
-    // an idle worker (Skip pressed as the last file ended) skipped nothing and names nothing.
-    if (SkipRequested.exchange(false) && !CurrentFile.empty()) {
-        PostEventObject(weFileCancelled, std::make_unique<TStringObject>(CurrentFile));
+    if (skipped) {
+        const std::string path = skipped->FileName;
+        PostWorkerReport(WindowHandle,
+                         TWorkerReport{weFileCancelled, 0, std::move(skipped), path, {}});
     }
-    if (Working) {
-        CurrentFile = path;
-    } else {
-        CurrentFile.clear();
-    }
-    return true;
 }
 
 void TDigestorThread::ProcessFile(const TFileQueueItem& item) {
     // The events hold the record too; whoever lets go last frees it. Without a window that is
-    // this function, once the file is done with.
+    // this thread, once it has taken the next file or gone idle.
     const auto record = std::make_shared<THashFile>(item.Path);
     record->Tag = item.Tag;
+    CurrentRecord = record;
     FileTypes = item.HashTypes;
-    PostEventObject(weFileStarted, record);
+    PostEvent(weFileStarted, record);
     try {
         record->ReadProperties();
-        PostEventObject(weFileProperties, record);
+        PostEvent(weFileProperties, record);
         HashFileContents(*record);
         if (!Terminated && !SkipRequested) {
             Digestors->CollectHashes(record->Hashes);
-            PostEventObject(weFileHashed, record);
+            PostEvent(weFileHashed, record);
         }
     } catch (const std::exception& error) {
-        ReportError(error, *record);
+        ReportError(error, record);
     } catch (...) {
-        ReportError(Exception("Unknown error"), *record);
+        ReportError(Exception("Unknown error"), record);
     }
 }
 
@@ -183,7 +186,7 @@ void TDigestorThread::HashFileContents(THashFile& record) {
 }
 
 void TDigestorThread::HashStream(TFileStream& stream) {
-    PostEvent(weProgress, 0);
+    PostProgress(0);
     // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
     Digestors->Start((FileTypes != 0 ? FileTypes : HashTypes.load()) & AllHashTypes());
     const std::int64_t total = stream.Size() - stream.Position();
@@ -227,33 +230,35 @@ void TDigestorThread::HashStream(TFileStream& stream) {
         hashed += size;
         TotalBytes += size;
         const double done = static_cast<double>(hashed) / static_cast<double>(total);
-        PostEvent(weProgress, static_cast<std::intptr_t>(done * 100));
+        PostProgress(static_cast<int>(done * 100));
         size = nextSize;
         current = 1 - current;
     }
     if (!Terminated && !SkipRequested) {
         Digestors->Finalize();
-        PostEvent(weProgress, 100);
+        PostProgress(100);
     }
 }
 
-void TDigestorThread::ReportError(const std::exception& error, THashFile& record) {
+void TDigestorThread::ReportError(const std::exception& error, const THashFilePtr& record) {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + std::string.
     std::string text = "[";
     text += ExceptionClassName(error);
     text += "] ";
     text += error.what();
-    record.ErrorMessage = std::move(text);
-    PostEventObject(weError,
-                    std::make_unique<TStringObject>(record.ErrorMessage, ExceptionReason(error)));
+    if (record) {
+        record->ErrorMessage = text;
+    }
+    PostWorkerReport(WindowHandle,
+                     TWorkerReport{weError, 0, record, std::move(text), ExceptionReason(error)});
 }
 
-void TDigestorThread::PostEvent(TWorkerEvent kind, std::intptr_t value) {
-    PostMessage(WindowHandle, WM_WORKER_EVENT, kind, value);
+void TDigestorThread::PostEvent(TWorkerEvent kind, THashFilePtr record) {
+    // Without a receiver the report is released at once (a record lives on in this thread's hands
+    // until its file is done with).
+    PostWorkerReport(WindowHandle, TWorkerReport{kind, 0, std::move(record), {}, {}});
 }
 
-void TDigestorThread::PostEventObject(TWorkerEvent kind, TPayload object) {
-    // Without a window the payload is released at once by PostMessage (a record lives on in
-    // ProcessFile's hands until the file is done).
-    PostMessage(WindowHandle, WM_WORKER_EVENT, kind, std::move(object));
+void TDigestorThread::PostProgress(int percent) {
+    PostWorkerReport(WindowHandle, TWorkerReport{weProgress, percent, nullptr, {}, {}});
 }

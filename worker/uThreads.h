@@ -5,6 +5,7 @@
 #include "Thread.h"
 #include "uDigestor.h"
 #include "uFunctions.h"
+#include "uWorkerEvents.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,33 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-
-// ---------------------------------------------------------------------------------------------
-// Messages of the process to its own main window, and the kinds of the worker's events: the one
-// place where they are numbered. They travel as TMessages (Messages.h); a window receives them as
-// TMessageEvents.
-
-/// Posted by the main window to itself once it is shown.
-constexpr unsigned WM_AFTER_SHOW = WM_USER + 1;
-/// An event of the worker: wParam is a TWorkerEvent, lParam its payload.
-constexpr unsigned WM_WORKER_EVENT = WM_USER + 10;
-static_assert(WM_AFTER_SHOW == 1025 && WM_WORKER_EVENT == 1034);
-
-/// What a WM_WORKER_EVENT reports. The payload is a number for weProgress (whole percent) and 0
-/// for weStarted, weWorking and weFinished; a TStringObject owned by the event for weError (the
-/// error text) and weFileCancelled (the path); the file's THashFile, shared with the log and the
-/// worker, for weFileStarted, weFileProperties and weFileHashed.
-enum TWorkerEvent : int {
-    weStarted = 0,
-    weError = 1,
-    weFileStarted = 2,
-    weFileHashed = 3,
-    weFileProperties = 4,
-    weProgress = 5,
-    weFileCancelled = 6,
-    weWorking = 7,
-    weFinished = 8,
-};
 
 // ---------------------------------------------------------------------------------------------
 // File queue
@@ -78,10 +52,6 @@ private:
     std::condition_variable PathAdded;
     std::deque<TFileQueueItem> Queue;
 };
-
-/// The one file queue of the process, made before any window. The worker holds it too, so that a
-/// worker that has not yet noticed the end of the program never meets a freed queue.
-extern const std::shared_ptr<TFileQueue> FileQueue;
 
 // ---------------------------------------------------------------------------------------------
 // Hashing thread
@@ -130,13 +100,13 @@ protected:
     std::unique_ptr<TDigestorList> Digestors;
 
 private:
-    bool SetWorking(bool working, const std::string& path);
+    void SetWorking(bool working);
     void ProcessFile(const TFileQueueItem& item);
     void HashFileContents(THashFile& record);
     void HashStream(TFileStream& stream);
-    void ReportError(const std::exception& error, THashFile& record);
-    void PostEvent(TWorkerEvent kind, std::intptr_t value);
-    void PostEventObject(TWorkerEvent kind, TPayload object);
+    void ReportError(const std::exception& error, const THashFilePtr& record);
+    void PostEvent(TWorkerEvent kind, THashFilePtr record = nullptr);
+    void PostProgress(int percent);
 
     /// The queued item's own types for the file being hashed, 0 for HashTypes; only the worker
     /// touches it.
@@ -144,6 +114,6 @@ private:
     /// The hashing lanes and the read buffers, made once for the life of the body.
     struct TPipeline;
     std::unique_ptr<TPipeline> Pipeline;
-    /// The path last taken while working; only the worker touches it.
-    std::string CurrentFile;
+    /// The record of the file last taken while working; only the worker touches it.
+    THashFilePtr CurrentRecord;
 };

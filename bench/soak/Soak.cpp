@@ -195,7 +195,7 @@ public:
             }
         });
         QObject::connect(&run, &THashRun::ErrorReported, &Context,
-                         [this](const std::string& text, const std::string&) {
+                         [this](const THashFilePtr&, const std::string& text) {
                              if (Outcome("error " + text)) {
                                  ++Report.Failed;
                                  if (text.empty()) {
@@ -203,18 +203,20 @@ public:
                                  }
                              }
                          });
-        QObject::connect(&run, &THashRun::FileCancelled, &Context, [this](const std::string& path) {
-            // Every skip is acknowledged, naming the file last taken. A skip that came after
-            // that file's outcome stopped nothing: it is no second outcome of the file.
-            if (Current && CurrentDone) {
-                ++Report.LateSkips;
-            } else if (Outcome("cancelled")) {
-                ++Report.Cancelled;
-            }
-            if (Current && path != Current->FileName) {
-                Problem("a cancel that names another file");
-            }
-        });
+        QObject::connect(&run, &THashRun::FileCancelled, &Context,
+                         [this](const THashFilePtr& record) {
+                             // Every skip is acknowledged, naming the file last taken. A skip that
+                             // came after that file's outcome stopped nothing: it is no second
+                             // outcome of the file.
+                             if (Current && CurrentDone) {
+                                 ++Report.LateSkips;
+                             } else if (Outcome("cancelled")) {
+                                 ++Report.Cancelled;
+                             }
+                             if (Current && record != Current) {
+                                 Problem("a cancel that names another file");
+                             }
+                         });
         QObject::connect(&run, &THashRun::WorkingChanged, &Context,
                          [this](bool working) { Idle = !working; });
     }

@@ -25,14 +25,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    QString text = QString::fromUtf8(error.what());
-    // The message says what failed; the system's reason, where there is one, says why, unless
-    // the message already ends with it ("Cannot create file "x". Permission denied").
-    const std::string reason = ExceptionReason(error);
-    if (!reason.empty() && !text.endsWith(QString::fromUtf8(reason))) {
-        text += QStringLiteral("\n\n") + QString::fromUtf8(reason);
-    }
-    MessageDlg(activeWindow(), mtError, text);
+    ShowErrorBox(activeWindow(), QString::fromUtf8(error.what()),
+                 QString::fromUtf8(ExceptionReason(error)));
 }
 
 void CloseOnTermination(QWidget* window) {

@@ -93,3 +93,10 @@ QMessageBox::StandardButton TRecordedMessageBoxes::Show(QWidget*,
     return flags == 0 ? QMessageBox::NoButton
                       : static_cast<QMessageBox::StandardButton>(flags & (~flags + 1));
 }
+
+void ShowErrorBox(QWidget* parent, const QString& message, const QString& reason) {
+    QString text = message;
+    if (!reason.isEmpty() && !text.endsWith(reason))
+        text += QStringLiteral("\n\n") + reason;
+    MessageDlg(parent, mtError, text);
+}

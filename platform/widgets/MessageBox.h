@@ -45,6 +45,11 @@ MessageDlg(QWidget* parent, TMsgDlgType type, const QString& text,
            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
            const QString& title = {});
 
+/// An error box: `message` says what failed; `reason`, the system's reason, says why, below it,
+/// unless it is empty or the message already ends with it ("Cannot create file "x". Permission
+/// denied").
+void ShowErrorBox(QWidget* parent, const QString& message, const QString& reason);
+
 /// Test stand-in: while it lives it replaces the shown boxes, records every request and answers
 /// from the queue of SetNextAnswer, else with the request's default button, else with its first
 /// button. Instances nest; destruction restores the previous message boxes.

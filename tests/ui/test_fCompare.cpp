@@ -83,8 +83,8 @@ TEST_F(CompareWindowTest, EveryKeystrokeComparesAndTheCaretStaysInTheUsersField)
 }
 
 TEST_F(CompareWindowTest, TheCompareButtonsCompareTheSameUserValueWithEachShownDigest) {
-    Form->TickAllHashTypes(true);
-    Form->HashTextBytes("abc");
+    Action("ActionSelectAll")->trigger();
+    Core->HashText("abc");
     const QString user = Md5Abc.toUpper() + " ";
     for (int type = FirstHashType; type <= LastHashType; ++type)
         EXPECT_TRUE(Form->HashRow(type).CompareButton->isEnabled()) << type;
@@ -102,7 +102,7 @@ TEST_F(CompareWindowTest, TheCompareButtonsCompareTheSameUserValueWithEachShownD
 
     // A type not computed compares its empty field: a match while the user's field is empty.
     Form->HashRow(htCRC32).CheckBox->setChecked(false);
-    Form->HashTextBytes("abc");
+    Core->HashText("abc");
     User->clear();
     Form->HashRow(htCRC32).CompareButton->click();
     EXPECT_EQ(Shown->text(), "");

@@ -34,7 +34,7 @@ protected:
     /// Waits until the log holds `count` records and the worker has finished them all.
     bool WaitForLogged(int count) {
         return WaitFor([&] {
-            return Form->Run().Log()->Count() == count && Panel(5) == "Finished" &&
+            return Core->Run().Log().Count() == count && Panel(5) == "Finished" &&
                    !Form->IsShowingWork();
         });
     }
@@ -43,7 +43,7 @@ protected:
         QByteArray uris;
         for (const std::string& path : paths)
             uris += FileUri(path) + "\r\n";
-        const int logged = Form->Run().Log()->Count();
+        const int logged = Core->Run().Log().Count();
         SetModifiers(modifiers);
         Drop(uris);
         SetModifiers(Qt::NoModifier);
@@ -129,7 +129,7 @@ TEST_F(CompareFilesTest, IdenticalFilesWithAllTypesMatch) {
     EXPECT_EQ(WindowControl("Edit_FileB")->text(), QString::fromStdString(first));
     QStringList notes = {"Result: 10 out of 10 hashes matched.", "",
                          "Matching: CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,RipeMD160,ED2K"};
-    const THashList& hashes = Form->Run().Log()->Items(1)->Hashes;
+    const THashList& hashes = Core->Run().Log().Items(1)->Hashes;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const auto type = static_cast<THashType>(t);
         ASSERT_FALSE(hashes.GetHash(type).empty());
@@ -160,9 +160,9 @@ TEST_F(CompareFilesTest, NotesOfIncompleteComparisons) {
     EXPECT_EQ(MessagesList()->count(), 0);
 
     // MD5 unticked for the second file: held by one file only, it does not match.
-    Form->SetTickedHashTypes(HashTypeBit(htCRC32) | HashTypeBit(htMD5));
+    Tick(HashTypeBit(htCRC32) | HashTypeBit(htMD5));
     DropAndHash({abc}, Qt::NoModifier);
-    Form->SetTickedHashTypes(HashTypeBit(htCRC32));
+    Tick(HashTypeBit(htCRC32));
     DropAndHash({MakeFile("abc2", "abc")}, Qt::ShiftModifier);
     EXPECT_FALSE(ShowsMatch());
     EXPECT_EQ(Notes(), std::string("Result: 1 out of 2 hashes matched.\n\nMatching: CRC32\n"
@@ -171,7 +171,7 @@ TEST_F(CompareFilesTest, NotesOfIncompleteComparisons) {
     EXPECT_EQ(MessagesList()->count(), 3);
 
     // The predecessor failed to open (another program holds it write-locked).
-    Form->SetTickedHashTypes(HashTypeBit(htCRC32) | HashTypeBit(htMD5));
+    Tick(HashTypeBit(htCRC32) | HashTypeBit(htMD5));
     const std::string locked = MakeFile("locked");
     {
         const TLockHolder writer(locked, F_WRLCK);

@@ -1,9 +1,13 @@
 #include "Resources.h"
+#include "Thread.h"
 #include "fLog.h"
+#include "uCore.h"
+#include "uHashRun.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -41,30 +45,37 @@ THashFilePtr MakeHashed(const std::string& name, std::int64_t size,
 class FormLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The core's run with its worker idle: the test reports the files as the worker would.
+        Core.Start();
         View = Form.findChild<QTableView*>(QStringLiteral("ListView"));
         ASSERT_NE(View, nullptr);
         // The main window's actions, as it wires them.
-        QObject::connect(&ClearLog, &QAction::triggered, &Form, [this] {
-            Form.ClearItems();
-            Log.Clear();
-        });
+        QObject::connect(&ClearLog, &QAction::triggered, &Form, [this] { Core.ClearLog(); });
         QObject::connect(&SaveLog, &QAction::triggered, &Form, [this] { ++SaveCount; });
         Form.SetLogActions(&SaveLog, &ClearLog);
     }
-
-    // What the main window does on weFileStarted and weFileHashed.
-    void Started(const THashFilePtr& record) {
-        Log.Add(record);
-        Form.AddFile(record);
+    void TearDown() override {
+        Core.Stop();
+        EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
     }
-    void Hashed(const THashFilePtr& record) { Form.UpdateFile(record); }
+
+    /// Reports a step of `record`'s file as the worker does, and waits until it is delivered.
+    void Report(TWorkerEvent kind, const THashFilePtr& record) {
+        Core.Run().Report({kind, 0, record, {}, {}});
+        QElapsedTimer waited;
+        waited.start();
+        while (Core.Run().HasBacklog() && !waited.hasExpired(60000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    void Started(const THashFilePtr& record) { Report(weFileStarted, record); }
+    void Hashed(const THashFilePtr& record) { Report(weFileHashed, record); }
     void AddHashed(const THashFilePtr& record) {
         Started(record);
         Hashed(record);
     }
 
     bool ColumnShown(THashType type) const {
-        return !View->isColumnHidden(Form.HashColumns[static_cast<std::size_t>(type)]);
+        return !View->isColumnHidden(TLogModel::HashColumn(type));
     }
     std::set<THashType> ShownHashColumns() const {
         std::set<THashType> shown;
@@ -87,9 +98,9 @@ protected:
         }
     }
 
-    TFormLog Form;
+    TCore Core{{}};
+    TFormLog Form{Core};
     QTableView* View = nullptr;
-    THashFileList Log;
     QAction ClearLog{QStringLiteral("Clear Log")};
     QAction SaveLog{QStringLiteral("Save Log")};
     int SaveCount = 0;
@@ -105,7 +116,6 @@ TEST_F(FormLogTest, ColumnsComeWithTheWindowHashColumnsHidden) {
                   captions[column]);
         EXPECT_EQ(View->isColumnHidden(column), column >= 3) << column;
     }
-    EXPECT_EQ(Form.HashColumns[htNone], -1);
 
     // A file with every digest brings every column, each 80 wide.
     std::map<THashType, std::string> digests;
@@ -199,7 +209,7 @@ TEST_F(FormLogTest, ClearLogRestartsNumberingAndKeepsShownColumns) {
     AddHashed(MakeHashed("/b", 2, {{htMD5, "d41d8cd98f00b204e9800998ecf8427e"}}));
     Click("TB_ClearLog");
     EXPECT_EQ(Form.RowCount(), 0);
-    EXPECT_EQ(Log.Count(), 0);
+    EXPECT_EQ(Core.Run().LoggedCount(), 0);
     EXPECT_EQ(ShownHashColumns(), std::set<THashType>{htMD5});
 
     THashFilePtr next = MakeRecord("/next");
@@ -277,12 +287,12 @@ public:
 
 TEST_F(FormLogTest, MillionRowsAreReadOnlyWhereShown) {
     constexpr int Million = 1000000;
-    // One record in every row keeps the test's own memory small; the rows still number
-    // themselves.
-    THashFilePtr record = MakeHashed("/same", 1048576, {{htCRC32, "cafebabe"}});
-    for (int i = 0; i < Million; ++i)
-        Form.AddFile(record);
-    Form.UpdateFile(record); // fills the row the record names: the last
+    // One record in every row but the last keeps the test's own memory small; the rows still
+    // number themselves.
+    const THashFilePtr pending = MakeRecord("/same");
+    for (int i = 0; i < Million - 1; ++i)
+        Core.Run().Report({weFileStarted, 0, pending, {}, {}});
+    AddHashed(MakeHashed("/last", 1048576, {{htCRC32, "cafebabe"}}));
     ASSERT_EQ(Form.Model().rowCount(), Million);
     EXPECT_EQ(Form.Model().CellText(Million - 1, TLogModel::lcNumber), "1000000");
     EXPECT_EQ(Form.Model().CellText(Million - 1, TLogModel::lcSize), "1,048,576");

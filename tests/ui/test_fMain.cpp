@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "DropFiles.h"
 #include "MessageBox.h"
+#include "uCommandLine.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -27,7 +28,7 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
     CreateWindows();
     for (int t = FirstHashType; t <= LastHashType; ++t)
         EXPECT_TRUE(Form->HashRow(t).CheckBox->isChecked()) << t;
-    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), AllHashTypes());
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), AllHashTypes());
     EXPECT_FALSE(Action("ActionUpperCaseHash")->isChecked());
 
     EXPECT_EQ(Form->ClientHeight(), 495);
@@ -72,13 +73,13 @@ TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
             ticked |= HashTypeBit(static_cast<THashType>(t));
     }
     EXPECT_EQ(ticked, HashTypeBit(htMD5) | HashTypeBit(htSHA1));
-    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), ticked);
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), ticked);
     EXPECT_TRUE(Action("ActionUpperCaseHash")->isChecked());
 
     // The select button of a row leaves only its own type ticked; the worker follows.
     Form->HashRow(htSHA256).SelectButton->click();
-    EXPECT_EQ(Form->GetTickedHashTypes(), HashTypeBit(htSHA256));
-    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), HashTypeBit(htSHA256));
+    EXPECT_EQ(Core->HashTypes(), HashTypeBit(htSHA256));
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), HashTypeBit(htSHA256));
 
     QSignalSpy closed(Form, &TFormMain::Closed);
     EXPECT_TRUE(Form->close());
@@ -107,9 +108,9 @@ TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
     EXPECT_TRUE(boxes.Shown[0].Text.contains("The default settings are used."));
     EXPECT_TRUE(boxes.Shown[0].Text.contains("The file is locked for writing by another program"))
         << boxes.Shown[0].Text.toStdString();
-    EXPECT_EQ(Form->GetTickedHashTypes(), AllHashTypes());
-    ASSERT_NE(Form->Run().Worker(), nullptr);
-    Form->AddPaths({MakeFile("f")});
+    EXPECT_EQ(Core->HashTypes(), AllHashTypes());
+    ASSERT_NE(Core->Run().Worker(), nullptr);
+    Core->AddPaths({MakeFile("f")});
     EXPECT_TRUE(WaitForStatus("Finished"));
 }
 
@@ -142,12 +143,12 @@ TEST_F(MainWindowTest, TerminationClosesTheWindowAndSavesTheSettings) {
 TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
     CreateWindows();
     Action("ActionSelectNone")->trigger();
-    EXPECT_EQ(Form->GetTickedHashTypes(), 0u);
-    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), 0u);
+    EXPECT_EQ(Core->HashTypes(), 0u);
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), 0u);
     Form->HashRow(htMD4).CheckBox->setChecked(true);
-    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), HashTypeBit(htMD4));
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), HashTypeBit(htMD4));
     Action("ActionSelectAll")->trigger();
-    EXPECT_EQ(Form->Run().Worker()->HashTypes.load(), AllHashTypes());
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), AllHashTypes());
 
     // The actions carry their captions, hints, shortcuts and categories.
     struct TActionRow {
@@ -204,7 +205,7 @@ TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
     EXPECT_FALSE(Control<QWidget>("Panel_HoldControl")->isVisible());
     // The worker may finish the first paths while the missing one is reported: "Finished" can
     // show before the last paths are queued, so the test waits for the log.
-    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 7; }));
+    ASSERT_TRUE(WaitFor([&] { return Core->Run().Log().Count() == 7; }));
     ASSERT_TRUE(WaitUntilIdle());
 
     std::vector<std::string> logged = LoggedFiles();
@@ -218,8 +219,8 @@ TEST_F(MainWindowTest, DropQueuesFilesAndFoldersInOrderAndReportsMissingPaths) {
     EXPECT_EQ(logged[4], Folder + "/a/s/t/z");
     EXPECT_EQ(logged[5], odd);
     EXPECT_EQ(logged[6], Folder + "/first"); // the same file twice: two records
-    for (int i = 0; i < Form->Run().Log()->Count(); ++i)
-        EXPECT_TRUE(Form->Run().Log()->Items(i)->Hashes.HasHash(htMD5)) << logged[i];
+    for (int i = 0; i < Core->Run().Log().Count(); ++i)
+        EXPECT_TRUE(Core->Run().Log().Items(i)->Hashes.HasHash(htMD5)) << logged[i];
     EXPECT_EQ(Panel(2), "7");
 
     const QStringList lines = MessageLines();
@@ -264,11 +265,11 @@ TEST_F(MainWindowTest, DropWithShiftOrCtrlArmsTheComparisonOptions) {
     Action("ActionCompareNextTwoFiles")->setChecked(false);
     Dialogs->Confirm = true;
     Dialogs->NextFiles = {Folder};
-    Form->ActionAddFolderExecute();
+    Action("ActionAddFolder")->trigger();
     EXPECT_FALSE(Action("ActionCompareToNextFile")->isChecked());
     EXPECT_FALSE(Action("ActionCompareNextTwoFiles")->isChecked());
     Dialogs->NextFiles = {file};
-    Form->ActionAddFilesExecute();
+    Action("ActionAddFiles")->trigger();
     EXPECT_TRUE(Action("ActionCompareToNextFile")->isChecked());
     EXPECT_TRUE(Action("ActionCompareNextTwoFiles")->isChecked());
     SetModifiers(Qt::NoModifier);
@@ -301,7 +302,7 @@ TEST_F(MainWindowTest, EnterInThePathField) {
     for (const TCase& c : cases) {
         const int dialogs = static_cast<int>(Dialogs->Titles.size());
         const int messages = MessagesList()->count();
-        const int logged = Form->Run().Log()->Count();
+        const int logged = Core->Run().Log().Count();
         const QString shown = edit->text();
         edit->setText(c.Text);
         QTest::keyClick(edit, Qt::Key_Return);
@@ -309,11 +310,11 @@ TEST_F(MainWindowTest, EnterInThePathField) {
         // A queued path reaches the log once the worker takes it; the worker may hold it in
         // between, in neither the queue nor the log, so the test waits for the log.
         if (!c.Queued.empty()) {
-            EXPECT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == logged + 1; }));
+            EXPECT_TRUE(WaitFor([&] { return Core->Run().Log().Count() == logged + 1; }));
             EXPECT_EQ(LoggedFiles().back(), c.Queued);
         } else {
-            EXPECT_EQ(FileQueue->Count(), 0u) << c.Text.toStdString();
-            EXPECT_EQ(Form->Run().Log()->Count(), logged) << c.Text.toStdString();
+            EXPECT_EQ(Core->Queue().Count(), 0u) << c.Text.toStdString();
+            EXPECT_EQ(Core->Run().Log().Count(), logged) << c.Text.toStdString();
         }
         if (!c.OpensDialog && c.Queued.empty()) {
             ASSERT_EQ(MessagesList()->count(), messages + 2);
@@ -335,15 +336,17 @@ TEST_F(MainWindowTest, EnterInThePathField) {
     // event loop next goes idle, as it does before any key of the user's can arrive.
     ASSERT_TRUE(WaitFor([&] { return !Action("ActionSkip")->isEnabled(); }));
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_FALSE(Form->Run().Worker()->SkipRequested);
+    EXPECT_FALSE(Core->Run().Worker()->SkipRequested);
 }
 
 TEST_F(MainWindowTest, CommandLineIsProcessedAfterTheFirstShow) {
     const std::string file = MakeFile("arg \xFF bytes");
     const std::string missing = Folder + "/nothing";
     CreateWindows(false);
-    Form->SetCommandLine({file, missing});
-    EXPECT_EQ(FileQueue->Count(), 0u);
+    TCommandLine commandLine;
+    commandLine.Paths = {file, missing};
+    Core->SetCommandLine(commandLine);
+    EXPECT_EQ(Core->Queue().Count(), 0u);
     Form->show();
     ASSERT_TRUE(WaitForStatus("Finished"));
     EXPECT_EQ(LoggedFiles(), std::vector<std::string>{file});
@@ -354,64 +357,19 @@ TEST_F(MainWindowTest, CommandLineIsProcessedAfterTheFirstShow) {
     EXPECT_EQ(lines[1], QString::fromStdString(missing));
 }
 
-// A folder that cannot be listed leaves its files out of the log: the user is told which folder
-// and why, and the rest of the tree is hashed.
-TEST_F(MainWindowTest, UnlistableFolderIsReportedAndTheRestOfTheTreeIsHashed) {
-    CreateWindows();
-    const std::string tree = Folder + "/tree";
-    std::filesystem::create_directories(tree + "/closed");
-    std::filesystem::create_directories(tree + "/open");
-    MakeFile("tree/closed/secret");
-    const std::string kept = MakeFile("tree/open/kept");
-    ASSERT_EQ(::chmod((tree + "/closed").c_str(), 0), 0);
-    {
-        const TOrdinaryFileAccess access;
-        if (!access.Holds()) {
-            ::chmod((tree + "/closed").c_str(), 0755);
-            GTEST_SKIP() << "the super-user's file access rights would not go";
-        }
-        Form->AddPaths({tree});
-    }
-    ::chmod((tree + "/closed").c_str(), 0755);
-    ASSERT_TRUE(WaitForStatus("Finished"));
-    EXPECT_EQ(LoggedFiles(), std::vector<std::string>{kept});
-    const QStringList lines = MessageLines();
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].endsWith("] Folder cannot be listed")) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QString::fromStdString(tree + "/closed/"));
-    EXPECT_EQ(lines[2], "Permission denied");
-}
-
-TEST(DropFiles, UriListGivesPathBytes) {
-    struct TCase {
-        QByteArray UriList;
-        std::vector<std::string> Paths;
-    };
-    const TCase cases[] = {
-        {"file:///tmp/a%20b\r\nfile:///tmp/%E9%0A\r\n", {"/tmp/a b", "/tmp/\xE9\n"}},
-        {"# comment\nfile://localhost/x/y\n\nhttp://example.org/z\n", {"/x/y"}},
-        {"file:/short/form\r\nfile://elsewhere.example/x\r\n", {"/short/form"}},
-        {"FILE:///upper%2fcase%zz%4", {"/upper/case%zz%4"}},
-        {"", {}},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(UriListToPaths(c.UriList), c.Paths) << c.UriList.toStdString();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Messages list
 
 TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     CreateWindows();
     EXPECT_EQ(Form->ClientHeight(), 495);
-    Form->AddMessage(mkWarning, "File not found");
-    Form->AddMessageDetail("/some/path");
+    Message(mkWarning, "File not found", {"/some/path"});
     EXPECT_TRUE(MessagesList()->isVisible());
     EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 587; }));
     EXPECT_EQ(Form->GetMessageSeverity(), 2);
-    Form->AddMessage(mkError, "An error has occurred.");
+    Message(mkError, "An error has occurred.");
     EXPECT_EQ(Form->GetMessageSeverity(), 3);
-    Form->AddMessage(mkWarning, "File cancelled");
+    Message(mkWarning, "File cancelled");
     EXPECT_EQ(Form->GetMessageSeverity(), 3);
 
     // Headlines on their kind's colour, detail lines on the list's own background; the text is
@@ -438,7 +396,7 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     EXPECT_TRUE(WaitFor([&] { return Form->ClientHeight() == 495; }));
     EXPECT_EQ(MessagesList()->count(), 4);
     EXPECT_EQ(Form->GetMessageSeverity(), 3);
-    Form->AddMessageDetail("more");
+    Message(mkNone, "more");
     EXPECT_TRUE(MessagesList()->isVisible());
 
     Action("ActionClearMessages")->trigger();
@@ -449,7 +407,7 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     EXPECT_EQ(Panel(5), "Messages cleared");
     Action("ActionCopyMessages")->trigger();
     EXPECT_EQ(Copied->Text(), "");
-    Form->AddMessage(mkWarning, "again");
+    Message(mkWarning, "again");
     EXPECT_EQ(Form->GetMessageSeverity(), 2);
 }
 
@@ -488,13 +446,13 @@ TEST_F(MainWindowTest, StatusBarPanelsClicksAndCursor) {
 
     const auto panelImage = [&](int panel) { return bar->grab(bar->PanelRect(panel)).toImage(); };
     const QImage neutral = panelImage(1);
-    Form->AddMessage(mkWarning, "w");
+    Message(mkWarning, "w");
     const QImage warning = panelImage(1);
-    Form->AddMessage(mkError, "e");
+    Message(mkError, "e");
     const QImage error = panelImage(1);
     EXPECT_NE(neutral, warning);
     EXPECT_NE(warning, error);
-    Form->ClearMessages();
+    Action("ActionClearMessages")->trigger();
     EXPECT_EQ(panelImage(1), neutral);
 
     const auto click = [&](int x) {

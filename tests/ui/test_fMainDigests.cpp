@@ -12,10 +12,10 @@ class DigestFieldsTest : public MainWindowTest {
 protected:
     /// Hashes `path` and waits until its digests are shown.
     void Hash(const std::string& path) {
-        const int logged = Form->Run().Log()->Count();
-        Form->AddPaths({path});
+        const int logged = Core->Run().Log().Count();
+        Core->AddPaths({path});
         ASSERT_TRUE(WaitFor([&] {
-            return Form->Run().Log()->Count() == logged + 1 && Panel(5) == "Finished" &&
+            return Core->Run().Log().Count() == logged + 1 && Panel(5) == "Finished" &&
                    !Form->IsShowingWork();
         }));
     }

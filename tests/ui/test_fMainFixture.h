@@ -1,6 +1,6 @@
 #pragma once
 
-// The main window and the log viewer as the program wires them, with settings in a temporary
+// The core and the windows over it as the program wires them, with settings in a temporary
 // folder, a recording stand-in for the file dialogs, and helpers that wait on results by running
 // the event loop (never by sleeping).
 
@@ -14,6 +14,7 @@
 #include "Thread.h"
 #include "fLog.h"
 #include "fMain.h"
+#include "uCore.h"
 #include "uHashRun.h"
 #include "uThreads.h"
 #include "uWindows.h"
@@ -130,7 +131,6 @@ protected:
         ASSERT_TRUE(Temp.isValid());
         Folder = Temp.path().toStdString();
         SettingsFile = Folder + "/Settings.ini";
-        FileQueue->Clear();
         auto dialogs = std::make_unique<TRecordedFileDialogs>();
         Dialogs = dialogs.get();
         SetFileDialogs(std::move(dialogs));
@@ -144,17 +144,20 @@ protected:
 
     void TearDown() override {
         Windows.reset();
+        Core.reset();
         SetFileDialogs(nullptr);
         SetClipboard(nullptr);
         SetClock(nullptr);
-        FileQueue->Clear();
         // The workers of this test end before the next test or the program's end.
         EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
     }
 
-    /// Creates the windows as the program does; `show` shows the main window.
+    /// Creates the core and the windows as the program does; `show` shows the main window.
     void CreateWindows(bool show = true) {
-        Windows = std::make_unique<TWindows>(SettingsFile);
+        // The windows go before the core they show.
+        Windows.reset();
+        Core = std::make_unique<TCore>(SettingsFile);
+        Windows = std::make_unique<TWindows>(*Core);
         Form = &Windows->Main();
         FormLog = &Windows->Log();
         if (show) {
@@ -201,6 +204,18 @@ protected:
         return lines;
     }
     QString Digest(THashType type) const { return Form->HashRow(type).Edit->text(); }
+    /// Ticks exactly `types`, as the user would.
+    void Tick(THashTypes types) const {
+        for (int type = FirstHashType; type <= LastHashType; ++type)
+            Form->HashRow(type).CheckBox->setChecked(InSet(types, static_cast<THashType>(type)));
+    }
+    /// Puts a message into the messages list, as the core reports one.
+    void Message(TMessageKind kind, const std::string& text,
+                 std::vector<std::string> details = {}) const {
+        Core->AddMessage({kind, text, std::move(details), {}});
+    }
+    /// Puts `text` into the status text panel, so that a test sees it change.
+    void SetStatus(const QString& text) const { Bar()->SetPanelText(5, text); }
 
     /// Drops a "text/uri-list" of `uris` on the main window.
     void Drop(const QByteArray& uriList) {
@@ -238,13 +253,13 @@ protected:
         return WaitFor([&] {
             // The queue before the worker: a path is queued until the worker counts as working.
             return Panel(5) == text &&
-                   (text != "Finished" || (FileQueue->Count() == 0 && !Form->IsShowingWork()));
+                   (text != "Finished" || (Core->Queue().Count() == 0 && !Form->IsShowingWork()));
         });
     }
     /// Waits until the worker has finished every queued file.
     bool WaitUntilIdle() {
         return WaitFor([&] {
-            return Panel(5) != "Working..." && Form->Run().Worker() && FileQueue->Count() == 0 &&
+            return Panel(5) != "Working..." && Core->Run().Worker() && Core->Queue().Count() == 0 &&
                    !Form->IsShowingWork();
         });
     }
@@ -254,9 +269,9 @@ protected:
     /// does only after announcing the file.
     bool WaitUntilHashing(const std::string& path) {
         return WaitFor([&] {
-            return Form->Run().Log() && Form->Run().Log()->Count() > 0 &&
-                   Form->Run().Log()->Items(Form->Run().Log()->Count() - 1)->FileName == path &&
-                   Panel(5) == "Working..." && Form->Run().Worker()->Working &&
+            return Core->Run().Log().Count() > 0 &&
+                   Core->Run().Log().Items(Core->Run().Log().Count() - 1)->FileName == path &&
+                   Panel(5) == "Working..." && Core->Run().Worker()->Working &&
                    Control<QProgressBar>("ProgressBar")->value() > 0 &&
                    Control<QProgressBar>("ProgressBar")->value() < 100 &&
                    Form->findChild<QAction*>("ActionCancel")->isEnabled();
@@ -264,8 +279,8 @@ protected:
     }
     std::vector<std::string> LoggedFiles() const {
         std::vector<std::string> files;
-        for (int i = 0; i < Form->Run().Log()->Count(); ++i)
-            files.push_back(Form->Run().Log()->Items(i)->FileName);
+        for (int i = 0; i < Core->Run().Log().Count(); ++i)
+            files.push_back(Core->Run().Log().Items(i)->FileName);
         return files;
     }
 
@@ -275,6 +290,7 @@ protected:
     TRecordedFileDialogs* Dialogs = nullptr;
     TRecordedClipboard* Copied = nullptr;
     TFixedClock* FixedClock = nullptr;
+    std::unique_ptr<TCore> Core;
     std::unique_ptr<TWindows> Windows;
     TFormMain* Form = nullptr;   // of Windows
     TFormLog* FormLog = nullptr; // of Windows

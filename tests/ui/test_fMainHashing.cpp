@@ -29,10 +29,10 @@ TEST_F(MainWindowTest, OneFileHashedEndToEnd) {
     int logged = 0;
     for (const TCase& c : cases) {
         const std::string path = MakeFile(c.Name, c.Content);
-        Form->AddPaths({path});
+        Core->AddPaths({path});
         ++logged;
         ASSERT_TRUE(WaitFor([&] {
-            return Form->Run().Log()->Count() == logged && Panel(5) == "Finished";
+            return Core->Run().Log().Count() == logged && Panel(5) == "Finished";
         })) << c.Name;
 
         EXPECT_EQ(Control("EditFile")->text(), QString::fromStdString(path));
@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, SettingsChooseTypesAndUpperCase) {
     WriteSettings("[General]\r\nUpperCaseHash=1\r\nHashTypes=MD5,SHA1\r\n");
     const std::string path = MakeFile("abc", "abc");
     CreateWindows();
-    Form->AddPaths({path});
+    Core->AddPaths({path});
     ASSERT_TRUE(WaitForStatus("Finished"));
     EXPECT_EQ(Digest(htMD5), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(Digest(htSHA1), "A9993E364706816ABA3E25717850C26C9CD0D89D");
@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, SettingsChooseTypesAndUpperCase) {
         }
     }
     // The record keeps the digests as the digestors wrote them.
-    EXPECT_EQ(Form->Run().Log()->Items(0)->Hashes.GetHash(htMD5),
+    EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.GetHash(htMD5),
               "900150983cd24fb0d6963f7d28e17f72");
 }
 
@@ -97,8 +97,8 @@ TEST_F(MainWindowTest, ErrorFileInABatchOfThree) {
     ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
 
     CreateWindows();
-    Form->AddPaths({first, locked, third});
-    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 3 && Panel(5) == "Finished"; }));
+    Core->AddPaths({first, locked, third});
+    ASSERT_TRUE(WaitFor([&] { return Core->Run().Log().Count() == 3 && Panel(5) == "Finished"; }));
     close(fd);
 
     const QStringList lines = MessageLines();
@@ -110,15 +110,15 @@ TEST_F(MainWindowTest, ErrorFileInABatchOfThree) {
     EXPECT_EQ(Form->GetMessageSeverity(), 3);
     EXPECT_EQ(Panel(2), "3");
     EXPECT_EQ(FormLog->RowCount(), 3);
-    EXPECT_FALSE(Form->Run().Log()->Items(0)->Hashes.GetHash(htMD5).empty());
-    EXPECT_TRUE(Form->Run().Log()->Items(1)->Hashes.GetHash(htMD5).empty());
-    EXPECT_FALSE(Form->Run().Log()->Items(2)->Hashes.GetHash(htMD5).empty());
+    EXPECT_FALSE(Core->Run().Log().Items(0)->Hashes.GetHash(htMD5).empty());
+    EXPECT_TRUE(Core->Run().Log().Items(1)->Hashes.GetHash(htMD5).empty());
+    EXPECT_FALSE(Core->Run().Log().Items(2)->Hashes.GetHash(htMD5).empty());
 }
 
 TEST_F(MainWindowTest, CancelDuringTheOnlyFile) {
     const std::string big = MakeBigFile();
     CreateWindows();
-    Form->AddPaths({big});
+    Core->AddPaths({big});
     ASSERT_TRUE(WaitUntilHashing(big));
     EXPECT_TRUE(Action("ActionSkip")->isEnabled());
     Action("ActionCancel")->trigger();
@@ -131,8 +131,8 @@ TEST_F(MainWindowTest, CancelDuringTheOnlyFile) {
     EXPECT_EQ(MessagesList()->item(1)->text(), QString::fromStdString(big));
     for (int t = FirstHashType; t <= LastHashType; ++t)
         EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
-    ASSERT_EQ(Form->Run().Log()->Count(), 1);
-    EXPECT_EQ(Form->Run().Log()->Items(0)->Hashes.Types, 0u);
+    ASSERT_EQ(Core->Run().Log().Count(), 1);
+    EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, 0u);
     EXPECT_EQ(Panel(2), "1");
     EXPECT_TRUE(WaitFor([&] { return !Action("ActionCancel")->isEnabled(); }));
 }
@@ -141,15 +141,15 @@ TEST_F(MainWindowTest, EscapeInThePathFieldSkipsTheCurrentFile) {
     const std::string big = MakeBigFile();
     const std::string small = MakeFile("small");
     CreateWindows();
-    Form->AddPaths({big, small});
+    Core->AddPaths({big, small});
     ASSERT_TRUE(WaitUntilHashing(big));
     QTest::keyClick(Control("EditFile"), Qt::Key_Escape);
-    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 2 && Panel(5) == "Finished"; }));
+    ASSERT_TRUE(WaitFor([&] { return Core->Run().Log().Count() == 2 && Panel(5) == "Finished"; }));
 
     EXPECT_EQ(MessageLines().size(), 2);
     EXPECT_EQ(MessagesList()->item(1)->text(), QString::fromStdString(big));
-    EXPECT_EQ(Form->Run().Log()->Items(0)->Hashes.Types, 0u);
-    EXPECT_TRUE(Form->Run().Log()->Items(1)->Hashes.HasHash(htMD5));
+    EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, 0u);
+    EXPECT_TRUE(Core->Run().Log().Items(1)->Hashes.HasHash(htMD5));
     EXPECT_EQ(Control("EditFile")->text(), QString::fromStdString(small));
 }
 
@@ -157,17 +157,17 @@ TEST_F(MainWindowTest, SelectNoneMidFileAppliesFromTheNextFile) {
     const std::string big = MakeBigFile(8);
     const std::string small = MakeFile("small");
     CreateWindows();
-    Form->AddPaths({big, small});
+    Core->AddPaths({big, small});
     ASSERT_TRUE(WaitUntilHashing(big));
     Action("ActionSelectNone")->trigger();
 
     // The speed panel shows the throughput while reading and empties once the worker is idle.
     EXPECT_TRUE(WaitFor([&] { return Panel(3).endsWith("/s"); }));
-    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 2 && Panel(5) == "Finished"; }));
+    ASSERT_TRUE(WaitFor([&] { return Core->Run().Log().Count() == 2 && Panel(5) == "Finished"; }));
     EXPECT_TRUE(WaitFor([&] { return Panel(3).isEmpty(); }));
 
-    EXPECT_EQ(Form->Run().Log()->Items(0)->Hashes.Types, AllHashTypes());
-    EXPECT_EQ(Form->Run().Log()->Items(1)->Hashes.Types, 0u);
+    EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, AllHashTypes());
+    EXPECT_EQ(Core->Run().Log().Items(1)->Hashes.Types, 0u);
     for (int t = FirstHashType; t <= LastHashType; ++t)
         EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
     EXPECT_EQ(Panel(4), "100%");
@@ -176,10 +176,10 @@ TEST_F(MainWindowTest, SelectNoneMidFileAppliesFromTheNextFile) {
 TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
     const std::string big = MakeBigFile(8);
     CreateWindows();
-    Form->AddPaths({big});
+    Core->AddPaths({big});
     ASSERT_TRUE(WaitUntilHashing(big));
     Action("ActionClearLog")->trigger();
-    EXPECT_EQ(Form->Run().Log()->Count(), 0);
+    EXPECT_EQ(Core->Run().Log().Count(), 0);
     EXPECT_EQ(FormLog->RowCount(), 0);
     EXPECT_EQ(Panel(2), "");
     EXPECT_EQ(Panel(5), "Log cleared");
@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
     // The file's late events name a record the log no longer holds: the log stays empty, but the
     // display still shows the file the worker took last, digests included.
     ASSERT_TRUE(WaitForStatus("Finished"));
-    EXPECT_EQ(Form->Run().Log()->Count(), 0);
+    EXPECT_EQ(Core->Run().Log().Count(), 0);
     EXPECT_EQ(FormLog->RowCount(), 0);
     EXPECT_EQ(Panel(2), "");
     QFile bigFile(QString::fromStdString(big));
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
     EXPECT_EQ(Control("EditFileSize")->text().toStdString(), SizeToText(8 << 20));
 
     const std::string next = MakeFile("next");
-    Form->AddPaths({next});
+    Core->AddPaths({next});
     ASSERT_TRUE(WaitFor([&] { return FormLog->RowCount() == 1 && Digest(htMD5) != ""; }));
     EXPECT_EQ(FormLog->GetRowText(0).rfind("1\t" + next, 0), 0u);
     EXPECT_EQ(Panel(2), "1");
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
 TEST_F(MainWindowTest, ClosingWhileHashingSavesAndDoesNotWait) {
     const std::string big = MakeBigFile();
     CreateWindows();
-    Form->AddPaths({big, MakeFile("waiting")});
+    Core->AddPaths({big, MakeFile("waiting")});
     ASSERT_TRUE(WaitUntilHashing(big));
     QSignalSpy closed(Form, &TFormMain::Closed);
     EXPECT_TRUE(Form->close());
@@ -215,24 +215,6 @@ TEST_F(MainWindowTest, ClosingWhileHashingSavesAndDoesNotWait) {
     EXPECT_TRUE(std::ifstream(SettingsFile).good());
     Windows.reset(); // detaches and stops the worker; TearDown waits for it to notice
     EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
-}
-
-// The speed panel shows the bytes hashed since the last sample over the steady clock's time
-// between the two samples.
-TEST_F(MainWindowTest, SpeedIsTheBytesHashedOverTheTimeSinceTheLastSample) {
-    WriteSettings("[General]\r\nHashTypes=CRC32\r\n");
-    CreateWindows();
-    Form->findChild<QTimer*>("TimerSpeed")->stop(); // the test takes the samples
-    FixedClock->Freeze();
-    Form->TimerSpeedTimer();
-    Form->AddPaths({MakeBigFile(3)});
-    ASSERT_TRUE(WaitUntilIdle());
-    FixedClock->Advance(std::chrono::seconds(2));
-    Form->TimerSpeedTimer();
-    EXPECT_EQ(Panel(3).toStdString(), SpeedToText(3.0 * 1048576 / 2));
-    FixedClock->Advance(std::chrono::seconds(1));
-    Form->TimerSpeedTimer();
-    EXPECT_EQ(Panel(3), "");
 }
 
 } // namespace

@@ -35,9 +35,9 @@ TEST_F(MainWindowTest, MenusAndShortcutsByKeyboard) {
     // Ctrl++ ticks every type as Ctrl+= does; Ctrl+- unticks them.
     for (const auto key : {Qt::Key_Plus, Qt::Key_Equal}) {
         QTest::keyClick(Form, Qt::Key_Minus, Qt::ControlModifier);
-        EXPECT_EQ(Form->GetTickedHashTypes(), 0u);
+        EXPECT_EQ(Core->HashTypes(), 0u);
         QTest::keyClick(Form, key, Qt::ControlModifier);
-        EXPECT_EQ(Form->GetTickedHashTypes(), AllHashTypes()) << key;
+        EXPECT_EQ(Core->HashTypes(), AllHashTypes()) << key;
     }
 
     // F10 opens the first menu.
@@ -56,22 +56,21 @@ TEST_F(MainWindowTest, NewestMessageComesIntoViewUnlessTheUserScrolledUp) {
         return rect.height() > 0 && list->viewport()->rect().contains(rect);
     };
     for (int i = 0; i < 3; ++i) {
-        Form->AddMessage(mkWarning, "File not found");
-        Form->AddMessageDetail(QString("/missing/%1").arg(i));
+        Message(mkWarning, "File not found", {QString("/missing/%1").arg(i).toStdString()});
     }
     EXPECT_TRUE(WaitFor(newestVisible, 5000));
     ASSERT_GT(bar->maximum(), 0);
 
     // Scrolled up to read older lines: the list stays where the user put it.
     list->verticalScrollBar()->setValue(0);
-    Form->AddMessage(mkWarning, "File cancelled");
+    Message(mkWarning, "File cancelled");
     QTest::qWait(50); // let a scroll that should not happen have its chance
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(newestVisible());
 
     // Back at the bottom, the list follows again.
     list->verticalScrollBar()->setValue(bar->maximum());
-    Form->AddMessage(mkWarning, "File cancelled");
+    Message(mkWarning, "File cancelled");
     EXPECT_TRUE(WaitFor(newestVisible, 5000));
 }
 
@@ -81,12 +80,10 @@ TEST_F(MainWindowTest, CountsPanelShowsALongQueueWhole) {
     const int width = bar->Panel(2).Width;
     // The worker waits behind a big file while many small ones queue up.
     const std::string big = MakeBigFile();
-    Form->AddPaths({big});
+    Core->AddPaths({big});
     ASSERT_TRUE(WaitUntilHashing(big));
     const std::string small = MakeFile("small");
-    for (int i = 0; i < 123456; ++i)
-        Form->QueueFile(small);
-    Form->UpdateCountsPanel();
+    Core->AddPaths(std::vector<std::string>(123456, small));
     const QString text = Panel(2);
     ASSERT_TRUE(text.contains(" (123,45")) << text.toStdString();
     EXPECT_GE(bar->Panel(2).Width, bar->fontMetrics().horizontalAdvance(text) + 6);
@@ -99,7 +96,7 @@ TEST_F(MainWindowTest, CountsPanelShowsALongQueueWhole) {
 
 TEST_F(MainWindowTest, CtrlCInTheLogViewerCopiesTheSelectedRows) {
     CreateWindows();
-    Form->AddPaths({MakeFile("a"), MakeFile("b"), MakeFile("c")});
+    Core->AddPaths({MakeFile("a"), MakeFile("b"), MakeFile("c")});
     ASSERT_TRUE(WaitFor([&] { return FormLog->RowCount() == 3 && !Form->IsShowingWork(); }));
     Action("ActionViewLog")->trigger();
     auto* view = FormLog->findChild<QTableView*>("ListView");

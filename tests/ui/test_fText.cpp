@@ -22,7 +22,7 @@ protected:
         Text = &Windows->Text();
         Memo = TextControl<QPlainTextEdit>("MemoText");
         TickOnly({htMD5, htSHA256});
-        Form->SetStatusText({});
+        SetStatus({});
     }
 
     template <class T> T* TextControl(const char* name) const {
@@ -90,7 +90,7 @@ TEST_F(TextWindowTest, HashesTheBytesOfEachEncodingAndShowsTheTextTheyStandFor) 
             Memo->setPlainText(c.Text);
             const QString before = Memo->toPlainText();
             EncodingButton(encoding)->setChecked(true);
-            Form->SetStatusText({});
+            SetStatus({});
             ClickHash();
             ExpectDigestsOf(bytes[encoding], label);
             EXPECT_EQ(Memo->toPlainText(), encoding == teANSI ? c.ShownAnsi : before) << label;
@@ -127,7 +127,7 @@ TEST_F(TextWindowTest, CtrlEnterHashesWithoutALineBreakAndEnterAloneBreaksTheLin
         const std::string label =
             std::to_string(c.Key) + " with " + std::to_string(c.Modifiers.toInt());
         Memo->clear();
-        Form->SetStatusText({});
+        SetStatus({});
         QTest::keyClicks(Memo, "ab");
         QTest::keyClick(Memo, c.Key, c.Modifiers);
         if (c.Hashes) {
@@ -163,14 +163,14 @@ TEST_F(TextWindowTest, ChangingTheEncodingHashesAgainOnlyWhileTheWindowIsVisible
     Text->close();
     EXPECT_FALSE(Text->isVisible());
     EXPECT_TRUE(Form->isVisible());
-    Form->SetStatusText({});
+    SetStatus({});
     EncodingButton(teUTF8)->setChecked(true);
     EXPECT_EQ(Panel(5), "");
 }
 
 TEST_F(TextWindowTest, TextDigestsReplaceTheFileDisplayButStayOutOfTheLog) {
-    Form->AddPath(MakeFile("a.txt"));
-    ASSERT_TRUE(WaitFor([&] { return Form->Run().Log()->Count() == 1 && Panel(5) == "Finished"; }));
+    Core->AddPath(MakeFile("a.txt"));
+    ASSERT_TRUE(WaitFor([&] { return Core->Run().Log().Count() == 1 && Panel(5) == "Finished"; }));
     ASSERT_NE(Control("EditFile")->text(), "");
     const QStringList messages = MessageLines();
 
@@ -183,14 +183,14 @@ TEST_F(TextWindowTest, TextDigestsReplaceTheFileDisplayButStayOutOfTheLog) {
     for (const char* field : {"EditFile", "EditFileSize", "EditAttributes", "EditFileTimeCreated",
                               "EditFileTimeModified"})
         EXPECT_EQ(Control(field)->text(), "") << field;
-    EXPECT_EQ(Form->Run().Log()->Count(), 1);
+    EXPECT_EQ(Core->Run().Log().Count(), 1);
     EXPECT_EQ(FormLog->RowCount(), 1);
     EXPECT_EQ(MessageLines(), messages);
 
     TickOnly({htMD5});
-    Config.UpperCaseHash = true;
+    Core->SetUpperCaseHash(true);
     ClickHash();
-    Config.UpperCaseHash = false;
+    Core->SetUpperCaseHash(false);
     EXPECT_EQ(Digest(htMD5), Md5("abc").toUpper());
 }
 

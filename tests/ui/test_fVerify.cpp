@@ -4,6 +4,7 @@
 
 #include "fVerify.h"
 #include "test_fMainFixture.h"
+#include "uVerifier.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -39,7 +40,7 @@ TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
                                                   "not a line of a checksum file\r\n");
     Dialogs->NextFiles = {sums};
     Dialogs->Confirm = true;
-    QSignalSpy finished(&FormVerify(), &TFormVerify::Finished);
+    QSignalSpy finished(&Core->Verifier(), &TVerifier::Finished);
     action->trigger();
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
 
@@ -86,8 +87,8 @@ TEST_F(VerifyWindowTest, AChecksumFileThatCannotBeReadIsReportedWithWhyAndTheOth
     const std::string fifo = Folder + "/fifo.md5";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    QSignalSpy finished(&FormVerify(), &TFormVerify::Finished);
-    Form->VerifyFiles({gone, fifo, sums});
+    QSignalSpy finished(&Core->Verifier(), &TVerifier::Finished);
+    Core->VerifyFiles({gone, fifo, sums});
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
 
     EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(), "1 OK");

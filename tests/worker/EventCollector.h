@@ -12,45 +12,22 @@
 #include <vector>
 
 /// One worker event as the collector keeps it.
-struct TEvent {
-    TWorkerEvent Kind = weStarted;
-    std::intptr_t Number = 0;
-    THashFilePtr Record; ///< weFileStarted, weFileProperties, weFileHashed
-    std::string Text;    ///< weError, weFileCancelled
-    std::string Reason;  ///< weError: the system's reason
-};
+using TEvent = TWorkerReport;
 
 /// A window stand-in for the worker: a receiver that keeps every event under its own lock, so
 /// that the test thread can wait for events while the worker posts them.
 ///
 /// Hook is the seam for what must happen at an exact point of the worker's work: it runs on the
 /// worker thread as each event is posted, and the worker goes on only when it returns.
-class TEventCollector : public TMessageReceiver {
+class TEventCollector : public TWorkerReceiver {
 public:
     TEventCollector() = default;
     ~TEventCollector() override { UnregisterReceiver(Handle); }
     TEventCollector(const TEventCollector&) = delete;
     TEventCollector& operator=(const TEventCollector&) = delete;
 
-    void ReceiveMessage(TMessage message) override {
-        EXPECT_EQ(message.Message, WM_WORKER_EVENT);
-        TEvent event;
-        event.Kind = static_cast<TWorkerEvent>(message.WParam);
-        event.Number = message.LParam.Number;
-        event.Record = message.LParam.Get<THashFile>();
-        if (const auto text = message.LParam.Get<TStringObject>()) {
-            event.Text = text->Text;
-            event.Reason = text->Reason;
-        }
-        {
-            std::lock_guard lock(Lock);
-            Received.push_back(event);
-        }
-        Changed.notify_all();
-        if (Hook) {
-            Hook(event);
-        }
-    }
+    /// Set before the worker starts.
+    std::function<void(const TEvent&)> Hook;
 
     /// Waits until `count` events of `kind` have arrived; false after a minute without them.
     bool WaitFor(TWorkerEvent kind, int count = 1) {
@@ -75,8 +52,17 @@ public:
         Received.clear();
     }
 
-    /// Set before the worker starts.
-    std::function<void(const TEvent&)> Hook;
+protected:
+    void ReceiveReport(TWorkerReport event) override {
+        {
+            std::lock_guard lock(Lock);
+            Received.push_back(event);
+        }
+        Changed.notify_all();
+        if (Hook) {
+            Hook(event);
+        }
+    }
 
 private:
     std::mutex Lock;

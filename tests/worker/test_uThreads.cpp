@@ -66,7 +66,7 @@ std::string Story(const std::vector<TEvent>& events) {
             story += 'P';
             break;
         case weProgress:
-            story += std::to_string(event.Number);
+            story += std::to_string(event.Percent);
             break;
         case weFileHashed:
             story += 'H';
@@ -163,7 +163,6 @@ TEST(FileQueue, PathsLeaveInTheOrderTheyCame) {
     queue.Clear();
     EXPECT_EQ(queue.Count(), 0u);
     EXPECT_FALSE(queue.Pop(path));
-    ASSERT_NE(FileQueue, nullptr);
 }
 
 TEST(FileQueue, TwoThreadsAddWhileAThirdTakes) {
@@ -343,7 +342,7 @@ TEST_F(Worker, AFileThatShrinksFailsAndOneThatGrowsIsHashedAsItWasOpened) {
     Collector.Hook = [&](const TEvent& event) {
         if (event.Kind == weFileStarted) {
             current = event.Record->FileName;
-        } else if (event.Kind == weProgress && event.Number == 33) {
+        } else if (event.Kind == weProgress && event.Percent == 33) {
             if (current == shrinking) {
                 ASSERT_EQ(truncate(shrinking.c_str(), Buffer + 10), 0);
             } else if (current == growing) {
@@ -502,7 +501,7 @@ TEST_F(Worker, SkipAndCancelStopTheCurrentFileAndNameIt) {
         TDigestorThread thread;
         collector.Hook = [&](const TEvent& event) {
             const bool now = testCase.Moment == moMidFile
-                                 ? event.Kind == weProgress && event.Number == 33
+                                 ? event.Kind == weProgress && event.Percent == 33
                                  : event.Kind == weFileHashed && event.Record->FileName == a;
             if (now) {
                 if (testCase.Cancel) {
@@ -548,7 +547,7 @@ TEST_F(Worker, NewTypesApplyFromTheNextFile) {
     const std::string b = Folder.Write("B", "b");
     const THashTypes later = HashTypeBit(htSHA1) | HashTypeBit(htED2K);
     Collector.Hook = [this](const TEvent& event) {
-        if (event.Kind == weProgress && event.Number == 33) {
+        if (event.Kind == weProgress && event.Percent == 33) {
             Thread->HashTypes = later;
         }
     };
@@ -581,7 +580,7 @@ TEST_F(Worker, TerminationWhileReadingStopsAtTheNextBufferAndTakesNothingMore) {
     const std::string a = Folder.Write("A", PatternBytes(3 * Buffer));
     const std::string b = Folder.Write("B", "b");
     Collector.Hook = [this](const TEvent& event) {
-        if (event.Kind == weProgress && event.Number == 33) {
+        if (event.Kind == weProgress && event.Percent == 33) {
             Thread->Terminate();
         }
     };
@@ -644,7 +643,7 @@ TEST_F(Worker, ARecordOutlivesTheLogAndTheWindowUntilTheWorkerIsDoneWithIt) {
     Collector.Hook = [this, &record, &detached](const TEvent& event) {
         if (event.Kind == weFileStarted) {
             record = event.Record;
-        } else if (event.Kind == weProgress && event.Number == 33) {
+        } else if (event.Kind == weProgress && event.Percent == 33) {
             Collector.Clear(); // "Clear Log": the events held the record
             Thread->DetachWindow();
             detached.set_value();
@@ -737,7 +736,7 @@ TEST(WorkerLanes, SkipCancelTerminationOrAnErrorWhileTheLanesAreBusy) {
         TDigestorThread* self = nullptr;
         std::promise<void> firstReported;
         collector.Hook = [&](const TEvent& event) {
-            if (event.Kind == weProgress && event.Number == 33) {
+            if (event.Kind == weProgress && event.Percent == 33) {
                 firstReported.set_value();
             }
         };
@@ -790,11 +789,12 @@ TEST(WorkerLanes, SkipCancelTerminationOrAnErrorWhileTheLanesAreBusy) {
     }
 }
 
-// Wired as the main window wires it: the process-wide queue, freeing itself, and at the end of the
-// program detached, asked to stop and waited for before the queue goes.
+// Wired as the run wires it: a shared queue, freeing itself, and at the end of the program
+// detached, asked to stop and waited for; the queue lives on in the worker's hands.
 TEST(WorkerAtProgramEnd, TheSelfFreeingWorkerEndsBeforeTheQueueIsFreed) {
     TTempFolder folder;
     TEventCollector collector;
+    auto FileQueue = std::make_shared<TFileQueue>();
     auto* thread = new TDigestorThread;
     thread->FreeOnTerminate = true;
     thread->Priority = tpNormal;

@@ -5,7 +5,8 @@
 #include "uVerificationRun.h"
 
 #include "../platform/TestFiles.h"
-#include "PeerTools.h"
+#include "../verification/PeerTools.h"
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,6 @@ std::string UpperCase(std::string text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-TVerificationRun Verify(const std::string& checksumFile) {
-    TVerificationRun run(ReadVerificationFile(checksumFile));
-    VerifyWithOwnWorker(run);
-    return run;
 }
 
 TEST(VerificationRun, OutcomeOfEachEntry) {

@@ -5,22 +5,13 @@
 
 #include <QElapsedTimer>
 
-/// Receives the worker's messages on the worker's thread and hands them to the run's list.
-class THashRun::TReceiver final : public TMessageReceiver {
+/// Receives the worker's reports on the worker's thread and hands them to the run's list.
+class THashRun::TReceiver final : public TWorkerReceiver {
 public:
     explicit TReceiver(THashRun& run) : Run(run) {}
 
-    void ReceiveMessage(TMessage message) override {
-        bool wake = false;
-        {
-            std::lock_guard lock(Run.PendingLock);
-            Run.Pending.push_back(std::move(message));
-            wake = !Run.WakeUpPosted;
-            Run.WakeUpPosted = true;
-        }
-        if (wake)
-            Run.WakeUp->Signal();
-    }
+protected:
+    void ReceiveReport(TWorkerReport report) override { Run.Report(std::move(report)); }
 
 private:
     THashRun& Run;
@@ -36,7 +27,7 @@ THashRun::~THashRun() {
 
 void THashRun::Start(THashTypes types) {
     Stop();
-    FileLog = std::make_unique<THashFileList>();
+    Running = true;
     Receiver = std::make_unique<TReceiver>(*this);
     Registration = std::make_unique<TReceiverRegistration>(*Receiver);
     auto* worker = new TDigestorThread();
@@ -65,7 +56,21 @@ void THashRun::Stop() {
         // A wake-up already posted finds nothing to do.
     }
     Backlog.clear();
-    FileLog.reset();
+    Running = false;
+    InProgress.reset();
+    FileLog.Clear();
+}
+
+void THashRun::Report(TWorkerReport report) {
+    bool wake = false;
+    {
+        std::lock_guard lock(PendingLock);
+        Pending.push_back(std::move(report));
+        wake = !WakeUpPosted;
+        WakeUpPosted = true;
+    }
+    if (wake)
+        WakeUp->Signal();
 }
 
 void THashRun::SetHashTypes(THashTypes types) {
@@ -85,16 +90,8 @@ void THashRun::Cancel() {
 }
 
 void THashRun::ClearLog() {
-    if (FileLog)
-        FileLog->Clear();
+    FileLog.Clear();
     emit LogCleared();
-}
-
-bool THashRun::IsInLog(const THashFilePtr& record) const {
-    if (!record || !FileLog)
-        return false;
-    const int index = record->LogItem;
-    return index >= 0 && index < FileLog->Count() && FileLog->Items(index) == record;
 }
 
 bool THashRun::IsWorking() const {
@@ -129,12 +126,14 @@ void THashRun::Drain() {
         if (Backlog.empty()) {
             Backlog.swap(Pending);
         } else {
-            for (TMessage& message : Pending)
-                Backlog.push_back(std::move(message));
+            for (TWorkerReport& report : Pending)
+                Backlog.push_back(std::move(report));
             Pending.clear();
         }
     }
-    if (Backlog.empty() || !FileLog)
+    if (!Running)
+        Backlog.clear();
+    if (Backlog.empty())
         return;
 
     QElapsedTimer slice;
@@ -143,58 +142,65 @@ void THashRun::Drain() {
     // At least one message per slice, so that the run always moves on.
     do {
         // Taken out first: a handler may stop the run, which clears the backlog.
-        const TMessage message = std::move(Backlog.front());
+        const TWorkerReport report = std::move(Backlog.front());
         Backlog.pop_front();
         // A failing handler loses its own step only; the following events are still delivered.
-        Guarded([&] { Deliver(message); });
-    } while (!Backlog.empty() && FileLog && slice.elapsed() < SliceMilliseconds);
+        Guarded([&] { Deliver(report); });
+    } while (!Backlog.empty() && Running && slice.elapsed() < SliceMilliseconds);
     Guarded([this] { emit BatchEnded(); });
 
     // The rest waits for the next turn of the event loop, after input and painting.
-    if (!Backlog.empty() && FileLog)
+    if (!Backlog.empty() && Running)
         PostWakeUp();
 }
 
-void THashRun::Deliver(const TMessage& message) {
-    if (message.Message != WM_WORKER_EVENT)
-        return;
-    switch (static_cast<int>(message.WParam)) {
-    case weError: {
-        const auto text = message.LParam.Get<TStringObject>();
-        emit ErrorReported(text ? text->Text : std::string(), text ? text->Reason : std::string());
+void THashRun::Settle(const THashFilePtr& record, TRecordState state) {
+    // A file reported hashed stays hashed: a skip acknowledged after its end changes nothing.
+    if (record && record->State == rsStarted)
+        record->State = state;
+    if (record == InProgress)
+        InProgress.reset();
+}
+
+void THashRun::Deliver(const TWorkerReport& report) {
+    switch (report.Kind) {
+    case weError:
+        Settle(report.Record, rsFailed);
+        emit ErrorReported(report.Record, report.Text, report.Reason);
         break;
-    }
-    case weFileStarted: {
-        const auto record = message.LParam.Get<THashFile>();
-        if (!record)
+    case weFileStarted:
+        if (!report.Record)
             break;
         ++Started;
-        record->LogItem = FileLog->Add(record);
-        emit FileStarted(record);
+        FileLog.Add(report.Record);
+        // The worker works on one file at a time and reports its end before it starts the next.
+        InProgress = report.Record;
+        emit FileStarted(report.Record);
         break;
-    }
-    case weFileHashed: {
-        if (const auto record = message.LParam.Get<THashFile>())
-            emit FileHashed(record);
+    case weFileHashed:
+        if (!report.Record)
+            break;
+        Settle(report.Record, rsHashed);
+        emit FileHashed(report.Record);
         break;
-    }
-    case weFileProperties: {
-        if (const auto record = message.LParam.Get<THashFile>())
-            emit PropertiesRead(record);
+    case weFileProperties:
+        if (report.Record)
+            emit PropertiesRead(report.Record);
         break;
-    }
     case weProgress:
-        emit ProgressChanged(static_cast<int>(message.LParam.Number));
+        emit ProgressChanged(report.Percent);
         break;
-    case weFileCancelled: {
-        const auto text = message.LParam.Get<TStringObject>();
-        emit FileCancelled(text ? text->Text : std::string());
+    case weFileCancelled:
+        if (!report.Record)
+            break;
+        Settle(report.Record, rsCancelled);
+        emit FileCancelled(report.Record);
         break;
-    }
     case weWorking:
         emit WorkingChanged(true);
         break;
     case weFinished:
+        InProgress.reset();
         emit WorkingChanged(false);
         break;
     default: // weStarted and unknown kinds

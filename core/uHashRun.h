@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Messages.h"
 #include "WakeUp.h"
 #include "uDigestor.h"
 #include "uThreads.h"
+#include "uWorkerEvents.h"
 
 #include <QObject>
 
@@ -17,9 +17,9 @@
 class TDigestorThread;
 
 /// The run of the program, without any window: the log of every file the worker started and the
-/// worker itself. It takes the worker's events, decodes each once, keeps the log and announces
-/// what happened through typed signals, on the thread that owns it, in the order the worker
-/// posted the events.
+/// worker itself. It takes the worker's reports, keeps the log and each record's state and
+/// announces what happened through typed signals, on the thread that owns it, in the order the
+/// worker posted them.
 ///
 /// The worker can report tens of thousands of small files a second. Its events therefore do not
 /// go through Qt's event queue one by one, where each would be one more entry that every event Qt
@@ -37,11 +37,15 @@ public:
     THashRun(const THashRun&) = delete;
     THashRun& operator=(const THashRun&) = delete;
 
-    /// Makes the log and starts the worker (idle until paths are queued) with `types`.
+    /// Starts the worker (idle until paths are queued) with `types` and an empty log.
     void Start(THashTypes types);
-    /// Detaches and terminates the worker, which frees itself, and frees the log. Queued events
+    /// Detaches and terminates the worker, which frees itself, and empties the log. Queued events
     /// are dropped; nothing is announced any more.
     void Stop();
+
+    /// Takes a report as the worker posts it, to be announced on this object's thread; safe from
+    /// any thread. Reports of a run that is not started are dropped.
+    void Report(TWorkerReport report);
 
     /// The types for the next file the worker starts.
     void SetHashTypes(THashTypes types);
@@ -52,12 +56,16 @@ public:
     /// Empties the log; the records live on where the worker or an event still holds them.
     void ClearLog();
 
-    /// The log, or null before Start and after Stop.
-    const THashFileList* Log() const { return FileLog.get(); }
+    /// The log: every record of the run, in the order the worker started on them. The same
+    /// object for the life of the run object; empty before Start and after Stop.
+    const THashFileList& Log() const { return FileLog; }
     /// True when `record` is a record of the log.
-    bool IsInLog(const THashFilePtr& record) const;
+    bool IsInLog(const THashFilePtr& record) const { return FileLog.Contains(record.get()); }
     /// Number of records in the log.
-    int LoggedCount() const { return FileLog ? FileLog->Count() : 0; }
+    int LoggedCount() const { return FileLog.Count(); }
+    /// The record the worker may still be writing into: started, and not yet reported hashed,
+    /// failed or cancelled; null when there is none.
+    const THashFilePtr& RecordInProgress() const { return InProgress; }
     /// Number of files started since Start, the cleared ones included.
     std::size_t StartedFiles() const { return Started; }
 
@@ -81,9 +89,10 @@ signals:
     void BatchStarted();
     /// The slice's events are delivered.
     void BatchEnded();
-    /// The worker reported an error; `text` is "[" class name "] " message, `reason` the
-    /// system's reason or empty.
-    void ErrorReported(const std::string& text, const std::string& reason);
+    /// The worker reported an error: of `record`'s file, or of none (null). `text` is "[" class
+    /// name "] " message, `reason` the system's reason or empty.
+    void ErrorReported(const THashFilePtr& record, const std::string& text,
+                       const std::string& reason);
     /// The worker started a file; the record has just been added to the log.
     void FileStarted(const THashFilePtr& record);
     /// The record's properties were read. Also for a record that is no longer in the log.
@@ -92,8 +101,8 @@ signals:
     void FileHashed(const THashFilePtr& record);
     /// Percent of the current file read and hashed.
     void ProgressChanged(int percent);
-    /// The file at `path` was skipped or cancelled.
-    void FileCancelled(const std::string& path);
+    /// The file of `record` was skipped or cancelled. Also for a record no longer in the log.
+    void FileCancelled(const THashFilePtr& record);
     /// Cancel dropped the waiting paths.
     void QueueCleared();
     /// The worker took a path while idle (true) or found the queue empty (false).
@@ -104,24 +113,28 @@ signals:
 private:
     class TReceiver;
 
-    void Deliver(const TMessage& message);
+    void Deliver(const TWorkerReport& report);
+    void Settle(const THashFilePtr& record, TRecordState state);
     void Drain();
     void PostWakeUp();
 
     const std::shared_ptr<TFileQueue> FileQueue;
-    std::unique_ptr<THashFileList> FileLog;
+    THashFileList FileLog;
+    THashFilePtr InProgress;
     TDigestorThread* DigestorThread = nullptr;
+    /// Between Start and Stop: events are delivered.
+    bool Running = false;
     std::size_t Started = 0;
 
-    // Messages the worker posted that no drain has taken yet; the worker appends under the lock,
+    // Reports the worker posted that no drain has taken yet; the worker appends under the lock,
     // a drain takes them all at once.
     mutable std::mutex PendingLock;
-    std::deque<TMessage> Pending;
+    std::deque<TWorkerReport> Pending;
     // Set, under the lock, by whoever signals the wake-up and cleared by the drain that answers
     // it, so that a burst of messages costs one signal, not one each.
     bool WakeUpPosted = false;
     // Taken from Pending, waiting for the next slice; touched by this object's thread only.
-    std::deque<TMessage> Backlog;
+    std::deque<TWorkerReport> Backlog;
 
     // Declared before the receiver: it must outlive every delivery that may signal it.
     std::unique_ptr<TWakeUp> WakeUp;

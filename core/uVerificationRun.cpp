@@ -1,9 +1,6 @@
 #include "uVerificationRun.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "uFileSearch.h"
 
@@ -152,85 +149,4 @@ std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unread
     append(counts[vrPending], "waiting", "waiting");
     append(static_cast<std::size_t>(unreadLines), "line not understood", "lines not understood");
     return text;
-}
-
-namespace {
-
-using TClock = std::chrono::steady_clock;
-
-class TOwnWorkerReceiver : public TMessageReceiver {
-public:
-    TOwnWorkerReceiver(TVerificationRun& run, TFileQueue& queue) : Run(run), Queue(queue) {}
-
-    /// Starts the clock and queues the run's entries. From the first one on the worker thread
-    /// owns the run, so that this thread only reads the entries it queues.
-    void Start() {
-        Started = TClock::now();
-        if (Run.Items.empty()) {
-            Notify();
-        } else {
-            Run.Enqueue(Queue);
-        }
-    }
-
-    void ReceiveMessage(TMessage message) override {
-        const auto kind = static_cast<TWorkerEvent>(message.WParam);
-        if (kind == weFileStarted) {
-            Current = message.LParam.Get<THashFile>();
-            Run.FileStarted(*Current);
-        } else if (kind == weFileHashed && Current) {
-            Run.FileHashed(*Current);
-            Notify();
-        } else if (kind == weError && Current) {
-            Run.FileFailed(*Current);
-            Notify();
-        }
-    }
-
-    double Wait() {
-        std::unique_lock lock(Lock);
-        Changed.wait(lock, [this] { return Done; });
-        return std::chrono::duration<double>(Ended - Started).count();
-    }
-
-private:
-    void Notify() {
-        if (!Run.Done()) {
-            return;
-        }
-        std::lock_guard lock(Lock);
-        Ended = TClock::now();
-        Done = true;
-        Changed.notify_all();
-    }
-
-    TVerificationRun& Run;
-    TFileQueue& Queue;
-    // Set before the worker takes the first entry; touched by the worker thread only from then
-    // on, until Wait has seen Done under the lock.
-    THashFilePtr Current;
-    TClock::time_point Started;
-
-    std::mutex Lock;
-    std::condition_variable Changed;
-    TClock::time_point Ended;
-    bool Done = false;
-};
-
-} // namespace
-
-double VerifyWithOwnWorker(TVerificationRun& run) {
-    const auto queue = std::make_shared<TFileQueue>();
-    TOwnWorkerReceiver receiver(run, *queue);
-    TReceiverRegistration registration(receiver);
-    TDigestorThread worker;
-    worker.WindowHandle = registration.Handle;
-    worker.FileQueue = queue;
-    worker.Start();
-    // The idle worker wakes as soon as the first entry is queued.
-    receiver.Start();
-    const double seconds = receiver.Wait();
-    // Stops posting before the receiver goes; the worker is waited for as it is destroyed.
-    worker.DetachWindow();
-    return seconds;
 }

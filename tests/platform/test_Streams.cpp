@@ -1,7 +1,7 @@
 #include "../platform/TestFiles.h"
 
 #include "Exception.h"
-#include "uStreams.h"
+#include "Streams.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
 #include "uHashRun.h"
 
 #include "../platform/TestFiles.h"
+#include "CoreTestSupport.h"
 #include "Exception.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -16,28 +18,6 @@
 namespace {
 
 constexpr THashTypes CRC32AndMD5 = HashTypeBit(htCRC32) | HashTypeBit(htMD5);
-
-// The run delivers through Qt's event queue, so the tests need the application object; one for
-// the whole program, reachable to the end.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "worker_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)application;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 /// Everything a run announces, as one line of text each, in order.
 class TRunRecorder {
@@ -53,8 +33,9 @@ public:
             InBatch = false;
         });
         Connect(run, &THashRun::ErrorReported,
-                [](const std::string& text, const std::string& reason) {
-                    return "E " + text + (reason.empty() ? "" : " / " + reason);
+                [](const THashFilePtr& record, const std::string& text, const std::string& reason) {
+                    return "E " + (record ? record->FileName + ": " : std::string()) + text +
+                           (reason.empty() ? "" : " / " + reason);
                 });
         Connect(run, &THashRun::FileStarted,
                 [](const THashFilePtr& record) { return "S " + record->FileName; });
@@ -63,7 +44,8 @@ public:
         Connect(run, &THashRun::FileHashed, [](const THashFilePtr& record) {
             return "H " + record->FileName + " " + record->Hashes.GetHash(htMD5);
         });
-        Connect(run, &THashRun::FileCancelled, [](const std::string& path) { return "C " + path; });
+        Connect(run, &THashRun::FileCancelled,
+                [](const THashFilePtr& record) { return "C " + record->FileName; });
         Connect(run, &THashRun::WorkingChanged,
                 [](bool working) { return std::string(working ? "working" : "finished"); });
         Connect(run, &THashRun::LogCleared, [] { return std::string("cleared"); });
@@ -127,17 +109,22 @@ TEST_F(HashRunTest, EventsBecomeSignalsInOrderAndTheLogHoldsEveryStartedFile) {
     Run->Start(CRC32AndMD5);
     ASSERT_TRUE(WaitUntilFinished());
 
-    EXPECT_EQ(Recorder->Lines,
-              (std::vector<std::string>{
-                  "working", "S " + a, "P " + a, "H " + a + " 900150983cd24fb0d6963f7d28e17f72",
-                  "S " + missing,
-                  "E [EDigestorError] Failed to read file properties / No such file or directory",
-                  "S " + b, "P " + b, "H " + b + " d41d8cd98f00b204e9800998ecf8427e", "finished"}));
+    EXPECT_EQ(
+        Recorder->Lines,
+        (std::vector<std::string>{
+            "working", "S " + a, "P " + a, "H " + a + " 900150983cd24fb0d6963f7d28e17f72",
+            "S " + missing,
+            "E " + missing +
+                ": [EDigestorError] Failed to read file properties / No such file or directory",
+            "S " + b, "P " + b, "H " + b + " d41d8cd98f00b204e9800998ecf8427e", "finished"}));
     ASSERT_EQ(Run->LoggedCount(), 3);
+    const TRecordState states[] = {rsHashed, rsFailed, rsHashed};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Run->Log()->Items(i)->LogItem, i);
-        EXPECT_TRUE(Run->IsInLog(Run->Log()->Items(i)));
+        EXPECT_EQ(Run->Log().Items(i)->LogItem, i);
+        EXPECT_TRUE(Run->IsInLog(Run->Log().Items(i)));
+        EXPECT_EQ(Run->Log().Items(i)->State, states[i]);
     }
+    EXPECT_EQ(Run->RecordInProgress(), nullptr);
     EXPECT_EQ(Run->StartedFiles(), 3u);
     EXPECT_FALSE(Run->IsWorking());
 }
@@ -162,6 +149,31 @@ TEST_F(HashRunTest, ClearingTheLogWhileAFileIsReadKeepsItsAnnouncement) {
     EXPECT_EQ(lines[3], "cleared");
     EXPECT_EQ(lines[4].rfind("H " + big + " ", 0), 0u);
     EXPECT_EQ(Run->LoggedCount(), 0);
+}
+
+// The file being read is the record in progress until the worker reports its end: a skipped file
+// is cancelled, not hashed, and its record says so.
+TEST_F(HashRunTest, ASkippedFileIsInProgressUntilItsCancelIsReported) {
+    const std::string big = Folder.Write("big", PatternBytes(8 << 20));
+    const std::string small = Folder.Write("small", "abc");
+    THashFilePtr inProgress;
+    QObject::connect(Run.get(), &THashRun::ProgressChanged, &Recorder->Context, [&](int percent) {
+        if (!inProgress && percent > 0 && percent < 100) {
+            inProgress = Run->RecordInProgress();
+            Run->SkipFile();
+        }
+    });
+    Queue->Add(big);
+    Queue->Add(small);
+    Run->Start(HashTypeBit(htMD2));
+    ASSERT_TRUE(WaitUntilFinished());
+    ASSERT_NE(inProgress, nullptr);
+    EXPECT_EQ(inProgress->FileName, big);
+    EXPECT_EQ(inProgress->State, rsCancelled);
+    EXPECT_NE(std::find(Recorder->Lines.begin(), Recorder->Lines.end(), "C " + big),
+              Recorder->Lines.end());
+    EXPECT_EQ(Run->Log().Items(1)->State, rsHashed);
+    EXPECT_EQ(Run->RecordInProgress(), nullptr);
 }
 
 // However long the backlog, the run hands the event loop back after each slice: something else
@@ -227,7 +239,7 @@ TEST_F(HashRunTest, StoppingWhileDeliveringEndsTheAnnouncements) {
     Run->Start(CRC32AndMD5);
     ASSERT_TRUE(WaitFor([&] { return Run->Worker() == nullptr; }));
     const std::size_t lines = Recorder->Lines.size();
-    EXPECT_EQ(Run->Log(), nullptr);
+    EXPECT_EQ(Run->LoggedCount(), 0);
     EXPECT_TRUE(TThread::WaitForAll(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
     EXPECT_EQ(Recorder->Lines.size(), lines);

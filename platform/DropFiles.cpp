@@ -100,9 +100,3 @@ std::string TypedTextToPath(const QString& text) {
 bool HasDroppedFiles(const QMimeData* mimeData) {
     return mimeData != nullptr && mimeData->hasFormat(UriListMimeType);
 }
-
-std::vector<std::string> DroppedFiles(const QMimeData* mimeData) {
-    if (!HasDroppedFiles(mimeData))
-        return {};
-    return UriListToPaths(mimeData->data(UriListMimeType));
-}

@@ -12,8 +12,8 @@
 
 // The check of one checksum file over the hashing worker, without any window: its entries go into
 // the worker's queue, each with its own type and a tag, and the records that come back are
-// matched to their entries. Whoever receives the worker's events (a window, the benchmark) hands
-// them on here, from one thread.
+// matched to their entries. Whoever receives the worker's reports (the verifier, the benchmark)
+// hands them on here, from one thread.
 
 /// The outcome of one entry.
 enum TVerifyResult : int {
@@ -85,7 +85,3 @@ private:
     std::size_t Settled = 0;
     int Current = -1; ///< the entry being hashed
 };
-
-/// Checks `run` on a hashing worker of its own, without a window, and returns once every entry
-/// has its outcome: the seconds from queueing the entries to the last outcome.
-double VerifyWithOwnWorker(TVerificationRun& run);

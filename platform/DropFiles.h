@@ -23,5 +23,3 @@ std::string TypedTextToPath(const QString& text);
 
 /// True when `mimeData` carries a URI list, the only drop the windows accept.
 bool HasDroppedFiles(const QMimeData* mimeData);
-/// UriListToPaths of the URI list in `mimeData`.
-std::vector<std::string> DroppedFiles(const QMimeData* mimeData);

@@ -1,4 +1,4 @@
-#include "uStreams.h"
+#include "Streams.h"
 
 #include "Exception.h"
 #include "FileStream.h"

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "uConfig.h"
+#include "uDigestor.h"
+#include "uUserMessage.h"
+#include "uVerificationFile.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TFileQueue;
+class THashRun;
+class TVerifier;
+struct TCommandLine;
+
+/// The comparison of a hashed file with the one logged before it.
+struct TFileComparison {
+    THashFilePtr File;
+    THashFilePtr Previous;
+    /// Every compared digest matched (also when there was nothing to compare).
+    bool Matched = true;
+    THashTypes Matching = 0;
+    THashTypes Differing = 0;
+};
+
+/// What "Save Log" writes, and where.
+struct TSaveLogRequest {
+    /// As the user gave it: bytes, a relative path taken from the program's current folder.
+    std::string TargetPath;
+    TVerificationFormat Format = vfSFV;
+    /// htNone: the first digest each record holds.
+    THashType HashType = htNone;
+    bool UseFullPath = false;
+};
+
+/// The program without its windows: made before any window and handed to each, it owns the
+/// settings, the file queue and the run (the worker and the log), and does the program's work:
+/// adding files, folders, dropped files and the command line, hashing typed text, comparing
+/// consecutive files, saving the log and checking checksum files. It reports through typed
+/// signals only; a window calls it and shows what it reports.
+class TCore : public QObject {
+    Q_OBJECT
+
+public:
+    /// `settingsFile`: where the settings are loaded from and saved to.
+    explicit TCore(std::string settingsFile, QObject* parent = nullptr);
+    /// Stops the worker.
+    ~TCore() override;
+    TCore(const TCore&) = delete;
+    TCore& operator=(const TCore&) = delete;
+
+    // Settings, and the run's start and end.
+
+    /// The settings; a window that changes one of them (the save-log choices) writes it here.
+    TConfig& Config() { return Settings; }
+    const TConfig& Config() const { return Settings; }
+    const std::string& SettingsFile() const { return SettingsPath; }
+    /// Sets the defaults and reads the settings file. A file that cannot be read leaves the
+    /// defaults in place and raises its error, for the user to learn why.
+    void LoadSettings();
+    /// Writes the settings file; false, with the reason in `failure`, when it cannot be written.
+    bool SaveSettings(std::string* failure = nullptr);
+    /// Starts the worker, idle until paths are queued, with the settings' hash types.
+    void Start();
+    /// Detaches and terminates the worker; queued paths it has not taken are dropped.
+    void Stop();
+
+    THashRun& Run() const { return *HashRun; }
+    TFileQueue& Queue() const { return *FileQueue; }
+    TVerifier& Verifier() const { return *FileVerifier; }
+
+    // Hash types and the letter case of digests.
+
+    /// The types for the next file the worker starts, and for text.
+    void SetHashTypes(THashTypes types);
+    THashTypes HashTypes() const { return Settings.HashTypes; }
+    void SetUpperCaseHash(bool upper) { Settings.UpperCaseHash = upper; }
+    bool UpperCaseHash() const { return Settings.UpperCaseHash; }
+    /// `digest` in the letter case the settings ask for.
+    std::string ApplyHashCase(const std::string& digest) const;
+
+    // Adding files.
+
+    /// Queues a file, or every file of a folder (searched recursively), or reports that the
+    /// path names nothing.
+    void AddPath(const std::string& path);
+    void AddPaths(const std::vector<std::string>& paths);
+    /// Adds the local files of a dropped "text/uri-list".
+    void AddDroppedFiles(const QByteArray& uriList);
+    /// The command line's paths and checksum files, processed by ProcessCommandLine.
+    void SetCommandLine(const TCommandLine& commandLine);
+    /// Checks the command line's checksum files and adds its paths; once, after the main window
+    /// has been shown.
+    void ProcessCommandLine();
+
+    // Steering the worker.
+
+    void SkipFile();
+    /// Drops the waiting paths and abandons the file being read.
+    void Cancel();
+    void ClearLog();
+    /// Bytes per second the worker read since the previous sample, by the program's clock; -1
+    /// while there is no worker.
+    std::int64_t SampleSpeed();
+
+    // Comparing consecutive files.
+
+    /// Compare the next file to finish with the one before it.
+    void SetCompareToNextFile(bool on);
+    bool CompareToNextFile() const { return CompareNext; }
+    /// Compare the next two files to finish with each other.
+    void SetCompareNextTwoFiles(bool on);
+    bool CompareNextTwoFiles() const { return CompareNextTwo; }
+    /// Shift arms the comparison with the next file, Ctrl that of the next two.
+    void ArmCompareModes(bool shift, bool ctrl);
+
+    // Text, the log file, checksum files.
+
+    /// Hashes `bytes` with the ticked types, on this thread, apart from the worker.
+    void HashText(const std::string& bytes);
+    /// Writes every record of the log into a checksum file; the file that was there stays as it
+    /// was when the save fails.
+    void SaveLog(const TSaveLogRequest& request);
+    /// Checks the entries of the checksum files on the worker.
+    void VerifyFiles(const std::vector<std::string>& checksumFiles);
+
+    /// Announces a line for the messages list.
+    void AddMessage(const TUserMessage& message);
+
+signals:
+    void MessageAdded(const TUserMessage& message);
+    /// Paths were added to the queue, or reported missing; not for an empty list.
+    void PathsAdded();
+    /// The digests of a text.
+    void TextHashed(const THashList& hashes);
+    /// A hashed file was compared with the one logged before it.
+    void FilesCompared(const TFileComparison& comparison);
+    /// The comparison options changed.
+    void CompareModesChanged();
+    void LogSaved(const std::string& path);
+    /// `text` says what failed, `reason` is the system's reason or empty.
+    void LogSaveFailed(const std::string& path, const std::string& text, const std::string& reason);
+    /// Checksum files were given to be checked.
+    void VerificationStarted();
+
+private:
+    void FileHashed(const THashFilePtr& record);
+    void CompareWithPrevious(const THashFilePtr& record);
+    void Message(TMessageKind kind, std::string text, std::vector<std::string> details,
+                 std::string reason = {});
+
+    const std::string SettingsPath;
+    TConfig Settings;
+    const std::shared_ptr<TFileQueue> FileQueue;
+    std::unique_ptr<THashRun> HashRun;
+    std::unique_ptr<TVerifier> FileVerifier;
+    std::vector<std::string> CommandLinePaths;
+    std::vector<std::string> CommandLineVerifyFiles;
+    bool CompareNext = false;
+    bool CompareNextTwo = false;
+    std::chrono::steady_clock::time_point LastSpeedTime;
+    std::int64_t LastSpeedBytes = 0;
+};

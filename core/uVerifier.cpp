@@ -1,0 +1,179 @@
+#include "uVerifier.h"
+
+#include "Exception.h"
+#include "GuardedConnect.h"
+#include "uHashRun.h"
+
+#include <algorithm>
+
+TVerifier::TVerifier(THashRun& run, QObject* parent) : QObject(parent), Run(&run) {
+    GuardedConnect(&run, &THashRun::FileStarted, this, &TVerifier::FileStarted);
+    GuardedConnect(&run, &THashRun::FileHashed, this,
+                   [](TVerifier* verifier, const THashFilePtr& record) {
+                       verifier->Settle(record, &TVerificationRun::FileHashed);
+                   });
+    GuardedConnect(&run, &THashRun::ErrorReported, this,
+                   [](TVerifier* verifier, const THashFilePtr& record) {
+                       verifier->Settle(record, &TVerificationRun::FileFailed);
+                   });
+    GuardedConnect(&run, &THashRun::FileCancelled, this, &TVerifier::FileCancelled);
+    GuardedConnect(&run, &THashRun::QueueCleared, this, &TVerifier::QueueCleared);
+    GuardedConnect(&run, &THashRun::WorkingChanged, this, [](TVerifier* verifier, bool working) {
+        if (!working)
+            verifier->AbandonCancelled();
+    });
+}
+
+TVerifier::~TVerifier() = default;
+
+bool TVerifier::AllDone() const {
+    return !FileRuns.empty() && std::all_of(FileRuns.begin(), FileRuns.end(),
+                                            [](const auto& run) { return run->Done(); });
+}
+
+void TVerifier::Message(TMessageKind kind, std::string text, std::string detail,
+                        std::string reason) {
+    emit MessageAdded(TUserMessage{kind, std::move(text), {std::move(detail)}, std::move(reason)});
+}
+
+void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
+    // Finished files make room for the new ones; files still being checked stay.
+    if (std::all_of(FileRuns.begin(), FileRuns.end(),
+                    [](const auto& run) { return run->Done(); }) &&
+        !FileRuns.empty()) {
+        FileRuns.clear();
+        Cancelled.clear();
+        emit RunsCleared();
+    }
+    for (const std::string& fileName : checksumFiles) {
+        std::unique_ptr<TVerificationRun> run;
+        try {
+            run = std::make_unique<TVerificationRun>(ReadVerificationFile(fileName, Ambiguous));
+        } catch (const std::exception& error) {
+            Message(mkError, "Checksum file not read", error.what(), ExceptionReason(error));
+            continue;
+        }
+        if (run->UnreadLines > 0) {
+            std::string lines;
+            for (const std::int64_t line : run->UnreadLineNumbers)
+                lines += (lines.empty() ? "line " : ", ") + std::to_string(line);
+            if (run->UnreadLines > static_cast<std::int64_t>(run->UnreadLineNumbers.size()))
+                lines += ", ...";
+            Message(mkWarning,
+                    FormatThousands(',', run->UnreadLines) +
+                        (run->UnreadLines == 1 ? " line not understood" : " lines not understood"),
+                    fileName + ": " + lines);
+        }
+        if (run->Items.empty())
+            Message(mkWarning, "No checksum entries found", fileName);
+        FileRuns.push_back(std::move(run));
+        const TVerificationRun& added = *FileRuns.back();
+        emit RunAdded(&added);
+        if (Run)
+            added.Enqueue(Run->Queue());
+        if (added.Done())
+            Message(mkInformation, "Verification finished", fileName + ": " + added.Summary());
+    }
+    if (AllDone())
+        emit Finished();
+}
+
+void TVerifier::VerifyAgain() {
+    std::vector<std::string> files;
+    for (const auto& run : FileRuns) {
+        if (run->Done())
+            files.push_back(run->FileName);
+    }
+    if (!files.empty())
+        VerifyFiles(files);
+}
+
+void TVerifier::FileStarted(const THashFilePtr& record) {
+    if (!record)
+        return;
+    for (const auto& run : FileRuns)
+        run->FileStarted(*record);
+}
+
+void TVerifier::Settle(const THashFilePtr& record, TSettle settle) {
+    if (!record || record->Tag == 0)
+        return;
+    for (const auto& run : FileRuns) {
+        const int index = (run.get()->*settle)(*record);
+        if (index >= 0) {
+            Report(*run, index);
+            return;
+        }
+    }
+}
+
+void TVerifier::FileCancelled() {
+    for (const auto& run : FileRuns) {
+        const int index = run->FileCancelled();
+        if (index >= 0)
+            Report(*run, index);
+    }
+}
+
+void TVerifier::QueueCleared() {
+    for (const auto& run : FileRuns) {
+        if (!run->Done())
+            Cancelled.push_back(run.get());
+    }
+    // A worker that is idle with nothing left to report will not report going idle again.
+    if (!Run || (!Run->IsWorking() && !Run->HasBacklog()))
+        AbandonCancelled();
+}
+
+// The entries Cancel took out of the queue will never be reported: once the worker has reported
+// everything it did before, they are skipped.
+void TVerifier::AbandonCancelled() {
+    const std::vector<TVerificationRun*> cancelled = std::move(Cancelled);
+    Cancelled.clear();
+    bool abandoned = false;
+    for (const auto& run : FileRuns) {
+        if (!run->Done() &&
+            std::find(cancelled.begin(), cancelled.end(), run.get()) != cancelled.end()) {
+            run->Abandon();
+            abandoned = true;
+            emit RunAbandoned(run.get());
+            Message(mkInformation, "Verification cancelled", run->FileName + ": " + run->Summary());
+        }
+    }
+    if (abandoned && AllDone())
+        emit Finished();
+}
+
+void TVerifier::Report(const TVerificationRun& run, int index) {
+    const TVerificationItem& item = run.Items[static_cast<std::size_t>(index)];
+    emit EntrySettled(&run, index);
+    switch (item.Result) {
+    case vrFailed:
+        Message(mkWarning, "Checksum mismatch", item.Entry.Path);
+        break;
+    case vrMissing:
+        Message(mkWarning, "File missing", item.Entry.Path);
+        break;
+    case vrError:
+        Message(mkWarning, "File not checked", item.Entry.Path + ": " + item.ErrorText);
+        break;
+    default:
+        break;
+    }
+    if (run.Done()) {
+        Message(mkInformation, "Verification finished", run.FileName + ": " + run.Summary());
+        if (AllDone())
+            emit Finished();
+    }
+}
+
+std::string TVerifier::Summary() const {
+    TVerifyCounts counts{};
+    std::int64_t unread = 0;
+    for (const auto& run : FileRuns) {
+        for (std::size_t result = 0; result < counts.size(); ++result)
+            counts[result] += run->ResultCounts()[result];
+        unread += run->UnreadLines;
+    }
+    return VerificationSummary(counts, unread);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "uUserMessage.h"
+#include "uVerificationRun.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class THashRun;
+
+/// The checks of checksum files over the run's worker: their entries go into the run's file
+/// queue, each with its own hash types and a tag, and the worker hashes them like any file
+/// (progress, Skip, Cancel, the log). The run's reports of every record come back here; records
+/// without a tag of a file of this verifier are ignored. Every entry's outcome and the messages
+/// about it are announced through typed signals.
+class TVerifier : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TVerifier(THashRun& run, QObject* parent = nullptr);
+    ~TVerifier() override;
+    TVerifier(const TVerifier&) = delete;
+    TVerifier& operator=(const TVerifier&) = delete;
+
+    /// The type an entry gets whose digest length several types share and nothing else names.
+    void SetAmbiguousType(THashType type) { Ambiguous = type; }
+    THashType AmbiguousType() const { return Ambiguous; }
+
+    /// Reads each checksum file and queues its entries; files that are done are cleared first,
+    /// files still being checked stay. A file that cannot be read is reported, the others are
+    /// still checked.
+    void VerifyFiles(const std::vector<std::string>& checksumFiles);
+    /// Checks again every file that is done.
+    void VerifyAgain();
+
+    /// The files being checked or checked, in the order they were given.
+    const std::vector<std::unique_ptr<TVerificationRun>>& Runs() const { return FileRuns; }
+    /// Every entry of every file has its outcome (and there is at least one file).
+    bool AllDone() const;
+    /// VerificationSummary over every file.
+    std::string Summary() const;
+
+signals:
+    /// The files that were done were cleared to make room for new ones.
+    void RunsCleared();
+    /// A file was read; its entries, all pending, follow the earlier files' entries.
+    void RunAdded(const TVerificationRun* run);
+    /// The entry `index` of `run` has its outcome.
+    void EntrySettled(const TVerificationRun* run, int index);
+    /// Every pending entry of `run` was skipped at once (Cancel).
+    void RunAbandoned(const TVerificationRun* run);
+    /// Every entry of every file has its outcome.
+    void Finished();
+    /// A line for the messages list.
+    void MessageAdded(const TUserMessage& message);
+
+private:
+    using TSettle = int (TVerificationRun::*)(const THashFile&);
+    void FileStarted(const THashFilePtr& record);
+    void Settle(const THashFilePtr& record, TSettle settle);
+    void FileCancelled();
+    void QueueCleared();
+    void AbandonCancelled();
+    void Report(const TVerificationRun& run, int index);
+    void Message(TMessageKind kind, std::string text, std::string detail, std::string reason = {});
+
+    QPointer<THashRun> Run;
+    THashType Ambiguous = htMD5;
+    std::vector<std::unique_ptr<TVerificationRun>> FileRuns;
+    /// Files whose waiting entries Cancel dropped, until the worker's reports are all in.
+    std::vector<TVerificationRun*> Cancelled;
+};
