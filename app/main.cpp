@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
                 Guarded([&] { formMain.VerifyFiles(files); });
             });
         }
+        if (commandLine.ChooseVerifyFiles) {
+            QTimer::singleShot(0, &formMain, [&formMain] {
+                Guarded([&] { formMain.ActionVerifyFileExecute(); });
+            });
+        }
         QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         // Logging out and SIGTERM end the program as closing the window does, settings included.
