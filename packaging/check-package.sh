@@ -13,8 +13,10 @@ deb=$(ls "$out"/digestor_*.deb)
 echo "built $(basename "$deb")"
 
 status=0
-contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
+# The paths alone (names may hold blanks).
+contents=$(dpkg-deb --contents "$deb" | sed 's|^[^.]*\./|./|')
 for file in ./usr/bin/digestor "./usr/share/applications/$id.desktop" \
+    "./usr/share/applications/$id.verify.desktop" "./usr/share/mime/packages/$id.xml" \
     "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "./usr/share/icons/hicolor/16x16/apps/$id.png" "./usr/share/icons/hicolor/256x256/apps/$id.png" \
     ./usr/share/doc/digestor/History.txt ./usr/share/doc/digestor/Copyrights.txt \
