@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary folder (DESTDIR, prefix /usr), checks that every file of the
 # desktop integration is there and valid, that Qt's MIME database with only the installed
-# definitions takes checksum files for their types, and starts the installed program with
-# --version.
+# definitions takes checksum files for their types, that the file-manager scripts pass names
+# intact, and starts the installed program with --version.
 #   packaging/check-install.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1 id=$2 version=$3
@@ -26,6 +26,13 @@ expected=(
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x$size/apps/$id.png")
 done
+for kind in compute verify; do
+    expected+=(share/kio/servicemenus/$id.$kind.desktop share/nemo/actions/$id.$kind.nemo_action
+        share/file-manager/actions/$id.$kind.desktop share/Thunar/sendto/$id.$kind.desktop)
+done
+scripts="$usr/share/digestor/scripts"
+expected+=("share/digestor/scripts/Compute checksums with Digestor"
+    "share/digestor/scripts/Verify with Digestor")
 status=0
 for file in "${expected[@]}"; do
     if [ ! -s "$usr/$file" ]; then
@@ -45,7 +52,7 @@ for size in 16 256; do
     fi
 done
 desktop-file-validate "$usr/share/applications/$id.desktop" \
-    "$usr/share/applications/$id.verify.desktop" || status=1
+    "$usr/share/applications/$id.verify.desktop" "$usr"/share/Thunar/sendto/*.desktop || status=1
 appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
     { appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$id.metainfo.xml"; status=1; }
 
@@ -76,6 +83,22 @@ for case in "${cases[@]}"; do
     status=1
 done <<<"$types"
 unset XDG_DATA_DIRS XDG_DATA_HOME
+
+# The scripts for the user's file manager: every name reaches the program as one argument, each
+# checksum file after its own --verify.
+mkdir "$stage/fake"
+printf '#!/bin/sh\nprintf "[%%s]" "$@"\n' >"$stage/fake/digestor"
+chmod +x "$stage/fake/digestor"
+answer=$(PATH="$stage/fake:$PATH" "$scripts/Verify with Digestor" "a b" -c)
+if [ "$answer" != "[--verify][a b][--verify][-c]" ]; then
+    echo "the verify script passes $answer" >&2
+    status=1
+fi
+answer=$(PATH="$stage/fake:$PATH" "$scripts/Compute checksums with Digestor" -x "a b")
+if [ "$answer" != "[--][-x][a b]" ]; then
+    echo "the compute script passes $answer" >&2
+    status=1
+fi
 
 answer=$(QT_QPA_PLATFORM=offscreen "$usr/bin/digestor" --version)
 if [ "$answer" != "Digestor $version" ]; then
