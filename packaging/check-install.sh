@@ -5,7 +5,7 @@
 # intact, and starts the installed program with --version.
 #   packaging/check-install.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
-build=$1 id=$2 version=$3
+build=$(cd "$1" && pwd) id=$2 version=$3
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
