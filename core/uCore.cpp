@@ -121,12 +121,15 @@ void TCore::AddDroppedFiles(const QByteArray& uriList) {
 void TCore::SetCommandLine(const TCommandLine& commandLine) {
     CommandLinePaths = commandLine.Paths;
     CommandLineVerifyFiles = commandLine.VerifyFiles;
+    CommandLineChoosesVerifyFiles = commandLine.ChooseVerifyFiles;
 }
 
 void TCore::ProcessCommandLine() {
     if (!CommandLineVerifyFiles.empty())
         VerifyFiles(CommandLineVerifyFiles);
     AddPaths(CommandLinePaths);
+    if (CommandLineChoosesVerifyFiles)
+        emit ChecksumFilesWanted();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -95,8 +95,8 @@ public:
     void AddDroppedFiles(const QByteArray& uriList);
     /// The command line's paths and checksum files, processed by ProcessCommandLine.
     void SetCommandLine(const TCommandLine& commandLine);
-    /// Checks the command line's checksum files and adds its paths; once, after the main window
-    /// has been shown.
+    /// Checks the command line's checksum files (or asks for them) and adds its paths; once,
+    /// after the main window has been shown.
     void ProcessCommandLine();
 
     // Steering the worker.
@@ -148,6 +148,8 @@ signals:
     void LogSaveFailed(const std::string& path, const std::string& text, const std::string& reason);
     /// Checksum files were given to be checked.
     void VerificationStarted();
+    /// The command line asked for checksum files without naming any: the user chooses them.
+    void ChecksumFilesWanted();
 
 private:
     void FileHashed(const THashFilePtr& record);
@@ -162,6 +164,7 @@ private:
     std::unique_ptr<TVerifier> FileVerifier;
     std::vector<std::string> CommandLinePaths;
     std::vector<std::string> CommandLineVerifyFiles;
+    bool CommandLineChoosesVerifyFiles = false;
     bool CompareNext = false;
     bool CompareNextTwo = false;
     std::chrono::steady_clock::time_point LastSpeedTime;

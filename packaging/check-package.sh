@@ -13,10 +13,15 @@ deb=$(ls "$out"/digestor_*.deb)
 echo "built $(basename "$deb")"
 
 status=0
-contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
+# The paths alone (names may hold blanks).
+contents=$(dpkg-deb --contents "$deb" | sed 's|^[^.]*\./|./|')
 for file in ./usr/bin/digestor "./usr/share/applications/$id.desktop" \
+    "./usr/share/applications/$id.verify.desktop" "./usr/share/mime/packages/$id.xml" \
     "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "./usr/share/icons/hicolor/16x16/apps/$id.png" "./usr/share/icons/hicolor/256x256/apps/$id.png" \
+    "./usr/share/kio/servicemenus/$id.compute.desktop" "./usr/share/nemo/actions/$id.verify.nemo_action" \
+    "./usr/share/file-manager/actions/$id.compute.desktop" "./usr/share/Thunar/sendto/$id.verify.desktop" \
+    "./usr/share/digestor/scripts/Verify with Digestor" \
     ./usr/share/doc/digestor/History.txt ./usr/share/doc/digestor/Copyrights.txt \
     ./usr/share/doc/digestor/copyright ./usr/share/doc/digestor/changelog.gz \
     ./usr/share/man/man1/digestor.1.gz; do

@@ -7,7 +7,7 @@ DIGESTOR_PACKAGES=(
     libgtest-dev libgmock-dev clang-format clang-tidy
     coreutils rhash cksfv
     xvfb xauth fonts-liberation
-    desktop-file-utils appstream dpkg-dev file lintian
+    desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
 )
 
 digestor_ensure_packages() {

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,13 +63,17 @@ void TFormAbout::FormCreate() {
                             ReleaseDate().toString(QStringLiteral("yyyy-MM-dd")));
     if (ui->Label_Translator->text().startsWith('#'))
         ui->Label_Translator->setText("---");
-    // The bold caption is wider in the usual Linux faces than the row was drawn for: the name
-    // moves right rather than touching it.
-    QLabel* caption = ui->Label_Translator2;
-    caption->resize(std::max(caption->width(), caption->sizeHint().width()), caption->height());
-    const int nameLeft = caption->x() + caption->width() + 6;
-    if (nameLeft > ui->Label_Translator->x())
-        ui->Label_Translator->move(nameLeft, ui->Label_Translator->y());
+    // The bold captions are wider in the usual Linux faces than the rows were drawn for: the
+    // values move right, together, rather than touching them.
+    const std::pair<QLabel*, QLabel*> rows[] = {{ui->Label_Translator2, ui->Label_Translator},
+                                                {ui->Label_License2, ui->Label_License}};
+    int valueLeft = 0;
+    for (const auto& [caption, value] : rows) {
+        caption->resize(std::max(caption->width(), caption->sizeHint().width()), caption->height());
+        valueLeft = std::max({valueLeft, value->x(), caption->x() + caption->width() + 6});
+    }
+    for (const auto& row : rows)
+        row.second->move(valueLeft, row.second->y());
 }
 
 QString TFormAbout::IdentificationText() const {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The About window: the program's logo, name, version and release date, and the translator of
-// its texts. Created once at start-up, when it reads the version (so that a missing version
-// resource shows at start, not at the first "About"); closing it, by its close box or by Escape,
-// only hides it. A right click on the header copies a one-line identification of the program.
+// The About window: the program's logo, name, version and release date, the translator of its
+// texts and its licence. Created once at start-up, when it reads the version (so that a missing
+// version resource shows at start, not at the first "About"); closing it, by its close box or by
+// Escape, only hides it. A right click on the header copies a one-line identification of the
+// program.
 
 #include <QDialog>
 

@@ -289,6 +289,8 @@ void TFormMain::ConnectCore() {
     GuardedConnect(core, &TCore::LogSaved, this,
                    [](TFormMain* form) { form->SetStatusText("Log file saved"); });
     GuardedConnect(core, &TCore::LogSaveFailed, this, &TFormMain::HandleLogSaveFailed);
+    GuardedConnect(core, &TCore::ChecksumFilesWanted, this,
+                   [](TFormMain* form) { form->ui->ActionVerifyFile->trigger(); });
     // The comparison options are the core's; the menu shows and sets them.
     GuardedConnect(ui->ActionCompareToNextFile, &QAction::toggled, this,
                    [](TFormMain* form, bool on) { form->Core.SetCompareToNextFile(on); });

@@ -35,9 +35,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             // The file follows as the next argument, or joined: --verify=FILE, -cFILE.
             std::string_view file;
             if (text == "--verify" || text == "-c") {
-                if (index + 1 < arguments.size()) {
-                    file = arguments[++index];
+                if (index + 1 == arguments.size()) {
+                    result.ChooseVerifyFiles = true;
+                    continue;
                 }
+                file = arguments[++index];
             } else {
                 file = text.substr(text.starts_with("--") ? 9 : 2);
             }
@@ -59,7 +61,8 @@ std::string CommandLineHelp() {
            "\n"
            "  -c, --verify=CHECKSUMFILE\n"
            "                 check the files a checksum file lists (SFV, md5sum and sha*sum\n"
-           "                 files, BSD tagged lines); may be given more than once\n"
+           "                 files, BSD tagged lines); may be given more than once; last on\n"
+           "                 the line without a file, it asks for the checksum files\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "  --             end of options: every later argument is a file or folder\n"

@@ -19,6 +19,9 @@ struct TCommandLine {
     std::vector<std::string> Paths;
     /// Checksum files given with --verify FILE or -c FILE, in order.
     std::vector<std::string> VerifyFiles;
+    /// --verify or -c ended the line without a file (as a desktop entry's "--verify %f" does when
+    /// it is given none): the user chooses the checksum files in the window.
+    bool ChooseVerifyFiles = false;
     /// The reason of caError, without the program's name.
     std::string Error;
 };

@@ -139,14 +139,26 @@ TEST_F(CoreTest, CommandLineChecksItsChecksumFilesAndAddsItsPaths) {
     commandLine.Paths = {file};
     commandLine.VerifyFiles = {sums};
     int verifications = 0;
+    int choices = 0;
     QObject::connect(Core.get(), &TCore::VerificationStarted, &Messages->Context,
                      [&] { ++verifications; });
+    QObject::connect(Core.get(), &TCore::ChecksumFilesWanted, &Messages->Context,
+                     [&] { ++choices; });
     Core->SetCommandLine(commandLine);
     EXPECT_EQ(Core->Queue().Count(), 0u);
     Core->ProcessCommandLine();
     EXPECT_EQ(verifications, 1);
+    EXPECT_EQ(choices, 0);
     // The checksum file's entry first, then the path.
     EXPECT_EQ(TakeQueued(), (std::vector<std::string>{file, file}));
+
+    // "--verify" without a file: the user is asked for the checksum files.
+    commandLine.VerifyFiles.clear();
+    commandLine.ChooseVerifyFiles = true;
+    Core->SetCommandLine(commandLine);
+    Core->ProcessCommandLine();
+    EXPECT_EQ(verifications, 1);
+    EXPECT_EQ(choices, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,7 +63,20 @@ TEST_F(AboutTest, ShowsTheVersionAndDateAndCopiesThemOnARightClick) {
     EXPECT_EQ(LabelText(About(), "Label_Date"), "Date: 2014-02-20");
     EXPECT_EQ(LabelText(About(), "Label_Translator2"), "Translation:");
     EXPECT_EQ(LabelText(About(), "Label_Translator"), "---");
+    EXPECT_EQ(LabelText(About(), "Label_License2"), "License:");
+    EXPECT_EQ(LabelText(About(), "Label_License"), "MIT License");
     EXPECT_EQ(About().width(), 353);
+    // Each row's value stands clear of its bold caption, the values in one column, every row
+    // inside the fixed window.
+    const auto* translator = About().findChild<QLabel*>("Label_Translator");
+    for (const char* row : {"Label_Translator", "Label_License"}) {
+        const auto* value = About().findChild<QLabel*>(row);
+        const auto* caption = About().findChild<QLabel*>(QString(row) + "2");
+        ASSERT_TRUE(value && caption && translator) << row;
+        EXPECT_GT(value->x(), caption->x() + caption->sizeHint().width()) << row;
+        EXPECT_EQ(value->x(), translator->x()) << row;
+        EXPECT_LE(value->geometry().bottom(), About().height()) << row;
+    }
     EXPECT_TRUE(About().VersionError().isEmpty());
 
     QWidget* header = Header(About());

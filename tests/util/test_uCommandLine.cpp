@@ -14,6 +14,7 @@ struct TParseCase {
     TArgs Paths;
     TArgs VerifyFiles;
     std::string Error;
+    bool ChooseVerifyFiles = false;
 };
 
 TEST(CommandLine, ParsesArgumentsInOrder) {
@@ -40,8 +41,9 @@ TEST(CommandLine, ParsesArgumentsInOrder) {
          {"x.sfv", "y.md5", "z.sha1", "w"},
          ""},
         {{"-c", "--help"}, caRun, {}, {"--help"}, ""},
-        {{"-c"}, caError, {}, {}, "option '-c' needs a checksum file"},
-        {{"a", "--verify"}, caError, {}, {}, "option '--verify' needs a checksum file"},
+        // Last on the line without a file ("--verify %f" given no file): the user chooses.
+        {{"-c"}, caRun, {}, {}, "", true},
+        {{"a", "-c", "x.sfv", "--verify"}, caRun, {"a"}, {"x.sfv"}, "", true},
         {{"--verify="}, caError, {}, {}, "option '--verify=' needs a checksum file"},
         {{"--verify", ""}, caError, {}, {}, "option '--verify' needs a checksum file"},
     };
@@ -53,6 +55,7 @@ TEST(CommandLine, ParsesArgumentsInOrder) {
         if (row.Action == caRun) {
             EXPECT_EQ(result.Paths, row.Paths);
             EXPECT_EQ(result.VerifyFiles, row.VerifyFiles);
+            EXPECT_EQ(result.ChooseVerifyFiles, row.ChooseVerifyFiles);
         }
     }
 }
