@@ -234,14 +234,14 @@ void TCore::SaveLog(const TSaveLogRequest& request) {
     writer.HashType = request.HashType;
     writer.Format = request.Format;
     writer.UseFullPath = request.UseFullPath;
-    // Every record in log order. One the worker has not finished is written with its name alone:
-    // its name is fixed from its creation, its digests may be stored by the worker right now.
-    writer.OnNextItem = [&log, &index](THashFilePtr& item) {
+    // Every record in log order, each made in the same record from what the log keeps. One the
+    // worker has not finished is written with its name alone: the log has no digests of it yet.
+    const auto record = std::make_shared<THashFile>(std::string());
+    writer.OnNextItem = [&log, &index, &record](THashFilePtr& item) {
         if (index >= log.Count())
             return false;
-        item = log.Items(index++);
-        if (item->State == rsStarted)
-            item = std::make_shared<THashFile>(item->FileName);
+        log.Get(index++, *record);
+        item = record;
         return true;
     };
     try {

@@ -156,8 +156,10 @@ void THashRun::Drain() {
 
 void THashRun::Settle(const THashFilePtr& record, TRecordState state) {
     // A file reported hashed stays hashed: a skip acknowledged after its end changes nothing.
-    if (record && record->State == rsStarted)
+    if (record && record->State == rsStarted) {
         record->State = state;
+        FileLog.Update(*record);
+    }
     if (record == InProgress)
         InProgress.reset();
 }
@@ -172,7 +174,7 @@ void THashRun::Deliver(const TWorkerReport& report) {
         if (!report.Record)
             break;
         ++Started;
-        FileLog.Add(report.Record);
+        FileLog.Add(*report.Record);
         // The worker works on one file at a time and reports its end before it starts the next.
         InProgress = report.Record;
         emit FileStarted(report.Record);

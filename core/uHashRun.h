@@ -2,6 +2,7 @@
 
 #include "WakeUp.h"
 #include "uDigestor.h"
+#include "uHashFileList.h"
 #include "uThreads.h"
 #include "uWorkerEvents.h"
 

@@ -120,6 +120,45 @@ std::string DigestToLowerHex(const std::uint8_t* bytes, std::size_t count) {
     return HexText(bytes, count, "0123456789abcdef");
 }
 
+std::string DigestBytesToText(THashType type, const std::uint8_t* bytes) {
+    return DigestText(type, bytes, static_cast<std::size_t>(HashTypeInfos[type].DigestBytes));
+}
+
+bool DigestTextToBytes(THashType type, std::string_view text, std::uint8_t* bytes) {
+    if (!IsAlgorithm(type)) {
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
+    if (text.size() != 2 * count) {
+        return false;
+    }
+    // The value of each digit of one letter case, 16 for every other byte: the log turns every
+    // digest of a million files into bytes, so this is a table, not a test per character.
+    static constexpr auto Digits = [] {
+        std::array<std::array<std::uint8_t, 256>, 2> table{};
+        for (auto& row : table) {
+            row.fill(16);
+        }
+        for (int i = 0; i < 10; ++i) {
+            table[0]['0' + i] = table[1]['0' + i] = static_cast<std::uint8_t>(i);
+        }
+        for (int i = 0; i < 6; ++i) {
+            table[0]['a' + i] = table[1]['A' + i] = static_cast<std::uint8_t>(10 + i);
+        }
+        return table;
+    }();
+    // Only the digits of the type's own letter case: any other text would not be made again.
+    const std::array<std::uint8_t, 256>& digits = Digits[HashTypeInfos[type].UpperCase ? 1 : 0];
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t high = digits[static_cast<unsigned char>(text[2 * i])];
+        const std::uint8_t low = digits[static_cast<unsigned char>(text[2 * i + 1])];
+        bad |= (high | low) & 16u;
+        bytes[i] = static_cast<std::uint8_t>((high << 4) | (low & 15u));
+    }
+    return bad == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Digestors
 
@@ -388,31 +427,4 @@ void THashFile::ReadProperties() {
                              error != 0 ? SystemErrorText(error) : std::string());
     }
     Properties = properties;
-}
-
-int THashFileList::Add(THashFilePtr record) {
-    record->LogItem = Count();
-    Records.push_back(std::move(record));
-    return Count() - 1;
-}
-
-void THashFileList::Clear() {
-    // A log of a million records is cleared to be forgotten: its memory goes too.
-    std::vector<THashFilePtr>().swap(Records);
-}
-
-// A record's LogItem names its place; a record of a cleared log may carry the index of another,
-// so the place is checked to hold the record itself.
-bool THashFileList::Contains(const THashFile* record) const {
-    if (record == nullptr || record->LogItem < 0 || record->LogItem >= Count()) {
-        return false;
-    }
-    return Records[static_cast<std::size_t>(record->LogItem)].get() == record;
-}
-
-THashFilePtr THashFileList::GetPrevious(const THashFile* record) const {
-    if (!Contains(record) || record->LogItem == 0) {
-        return nullptr;
-    }
-    return Records[static_cast<std::size_t>(record->LogItem) - 1];
 }

@@ -109,6 +109,12 @@ THashTypes AllHashTypes();
 std::string DigestToHex(const std::uint8_t* bytes, std::size_t count);
 /// Lower-case hexadecimal text of `count` bytes.
 std::string DigestToLowerHex(const std::uint8_t* bytes, std::size_t count);
+/// The digest text of `type` (1 to LastHashType) for its DigestBytes bytes, in the letter case
+/// its digestor writes.
+std::string DigestBytesToText(THashType type, const std::uint8_t* bytes);
+/// The bytes of `text` when it is exactly what DigestBytesToText makes of them (the type's length
+/// and letter case); false, and `bytes` undefined, for any other text.
+bool DigestTextToBytes(THashType type, std::string_view text, std::uint8_t* bytes);
 
 // ---------------------------------------------------------------------------------------------
 // Digestors
@@ -303,8 +309,9 @@ enum TRecordState : std::uint8_t {
     rsCancelled,   ///< skipped or cancelled
 };
 
-/// The record of one file of the log. Shared by the log, the worker and the events that name it,
-/// so that none of them can free it under another.
+/// The record of one file, as the worker fills it. Shared by the worker and the events that name
+/// it, so that neither can free it under the other; the log keeps a compact copy of what it needs
+/// (THashFileList).
 class THashFile {
 public:
     explicit THashFile(std::string fileName);
@@ -314,6 +321,9 @@ public:
 
     /// Its index in the log; set by the log alone, as it adds the record.
     std::int32_t LogItem = 0;
+    /// Names the log (and the log's generation: a cleared log is a new one) that LogItem is an
+    /// index of; 0 until a log adds the record.
+    std::uint64_t LogSerial = 0;
     /// Written and read on the run's thread only; the worker never touches it.
     TRecordState State = rsStarted;
     /// Names the checksum-file entry this record verifies; 0 for a file hashed for itself.
@@ -324,23 +334,3 @@ public:
     TFileProperties Properties;
 };
 using THashFilePtr = std::shared_ptr<THashFile>;
-
-/// The log: every record of the run, in the order the worker started on them.
-class THashFileList {
-public:
-    int Count() const { return static_cast<int>(Records.size()); }
-    const THashFilePtr& Items(int index) const {
-        return Records.at(static_cast<std::size_t>(index));
-    }
-    /// Appends the record, sets its LogItem and returns that index.
-    int Add(THashFilePtr record);
-    /// Removes every record and gives their memory back.
-    void Clear();
-    /// True when `record` is a record of the log.
-    bool Contains(const THashFile* record) const;
-    /// The record added just before `record`, or null when it is the first or not in the log.
-    THashFilePtr GetPrevious(const THashFile* record) const;
-
-private:
-    std::vector<THashFilePtr> Records;
-};

@@ -27,8 +27,6 @@ constexpr int FileColumnWidth = 200;
 constexpr int SizeColumnWidth = 80;
 constexpr int HashColumnWidth = 80;
 
-const THashFilePtr NoRecord;
-
 THashType HashTypeOfColumn(int column) {
     return static_cast<THashType>(FirstHashType + (column - TLogModel::lcFirstHash));
 }
@@ -66,15 +64,8 @@ void TLogModel::Reset() {
     endResetModel();
 }
 
-const THashFilePtr& TLogModel::Record(int row) const {
-    if (row < 0 || row >= RecordCount())
-        return NoRecord;
-    return Run.Log().Items(row);
-}
-
 bool TLogModel::IsFilled(int row) const {
-    const THashFilePtr& record = Record(row);
-    return record && record->State == rsHashed;
+    return row >= 0 && row < RecordCount() && Run.Log().State(row) == rsHashed;
 }
 
 int TLogModel::RecordCount() const {
@@ -82,23 +73,20 @@ int TLogModel::RecordCount() const {
 }
 
 std::string TLogModel::CellText(int row, int column) const {
-    const THashFilePtr& record = Record(row);
-    if (!record)
+    if (row < 0 || row >= RecordCount())
         return {};
+    const THashFileList& log = Run.Log();
     if (column == lcNumber)
         return std::to_string(row + 1);
     if (column == lcFile)
-        return record->FileName;
-    // Size and digests are written by the worker until the record's file is hashed; before the
-    // run reported that they are not read at all.
-    if (!IsFilled(row))
+        return log.FileName(row);
+    // Size and digests are known once the record's file is hashed.
+    if (log.State(row) != rsHashed)
         return {};
-    if (column == lcSize) {
-        return record->Properties.Valid ? FormatThousands(',', record->Properties.Size)
-                                        : std::string();
-    }
+    if (column == lcSize)
+        return log.HasSize(row) ? FormatThousands(',', log.Size(row)) : std::string();
     if (column >= lcFirstHash && column < ColumnCount)
-        return record->Hashes.GetHash(HashTypeOfColumn(column));
+        return log.Hash(row, HashTypeOfColumn(column));
     return {};
 }
 
@@ -150,7 +138,7 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
 // TFormLog
 
 TFormLog::TFormLog(TCore& core, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormLog>()),
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormLog>()), Run(core.Run()),
       LogModel(new TLogModel(core.Run(), this)) {
     InitResources();
     ui->setupUi(this);
@@ -219,7 +207,7 @@ void TFormLog::AddFile() {
 
 void TFormLog::UpdateFile(const THashFilePtr& item) {
     // A record whose row was cleared has nothing to update.
-    if (!item || LogModel->Record(item->LogItem) != item)
+    if (!item || !Run.IsInLog(item))
         return;
     const THashTypes newTypes = item->Hashes.Types & AllHashTypes() & ~ShownTypes;
     if (newTypes != 0) {

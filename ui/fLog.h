@@ -14,9 +14,8 @@
 //  - The main window's ActionViewLogExecute: FormLog->ShowLog(this): restores a minimised viewer,
 //    centres it over the main window when it was hidden, shows it and brings it to the front.
 //
-// The rows read their texts from the records when painted (nothing is copied per row), and show
-// size and digests only once the run has reported the record hashed: until then the worker may
-// still be writing into it.
+// The rows read their texts from the log when painted (nothing is copied per row), and show size
+// and digests only once the run has reported the record hashed.
 
 #include "uDigestor.h"
 
@@ -54,8 +53,6 @@ public:
     void RecordHashed(const THashFilePtr& record);
     /// The log was emptied.
     void Reset();
-    /// The record of `row` (valid row), or null.
-    const THashFilePtr& Record(int row) const;
     /// Whether the row shows its size and digests: its file is hashed.
     bool IsFilled(int row) const;
     /// Records of the log, shown to the views or not.
@@ -116,6 +113,7 @@ private:
     /// Column index of each hash type's column; -1 for htNone.
     std::array<int, HashTypeCount> HashColumns{};
     std::unique_ptr<Ui::TFormLog> ui;
+    const THashRun& Run;
     // The hash types whose columns are shown; a column is never hidden again.
     THashTypes ShownTypes = 0;
     // Between the run's BatchStarted and BatchEnded.

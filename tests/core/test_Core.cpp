@@ -239,8 +239,8 @@ TEST_F(CoreTest, ComparisonOptionsCompareTheNextFilesWithTheirPredecessors) {
         ASSERT_EQ(comparisons.size(), c.Comparisons.size());
         for (std::size_t i = 0; i < comparisons.size(); ++i) {
             const auto [file, previous] = c.Comparisons[i];
-            EXPECT_EQ(comparisons[i].File, Core->Run().Log().Items(file));
-            EXPECT_EQ(comparisons[i].Previous, Core->Run().Log().Items(previous));
+            EXPECT_EQ(comparisons[i].File->FileName, Core->Run().Log().FileName(file));
+            EXPECT_EQ(comparisons[i].Previous->FileName, Core->Run().Log().FileName(previous));
             EXPECT_FALSE(comparisons[i].Matched);
             EXPECT_EQ(comparisons[i].Differing, Core->HashTypes());
             EXPECT_EQ(Messages->Lines.at(3 * i), "2 Hashes of files do not match");

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "uDigestor.h"
+#include "uHashFileList.h"
 
 namespace {
 
@@ -88,14 +90,18 @@ TEST(HashFileList, AddCountItemsClear) {
     EXPECT_EQ(log.Add(first), 0);
     EXPECT_EQ(log.Add(second), 1);
     EXPECT_EQ(log.Count(), 2);
-    EXPECT_EQ(log.Items(1), second);
+    EXPECT_EQ(log.Items(1)->FileName, "/b");
+    EXPECT_TRUE(log.Contains(second.get()));
+    EXPECT_TRUE(log.Contains(log.Items(1).get()));
     EXPECT_THROW((void)log.Items(2), std::out_of_range);
 
-    std::weak_ptr<THashFile> watched = second;
     log.Clear();
     EXPECT_EQ(log.Count(), 0);
-    // The worker may still hold a record that the log has let go.
-    EXPECT_FALSE(watched.expired());
+    // A record of the cleared log is no record of it, even where its index is taken again.
+    EXPECT_FALSE(log.Contains(second.get()));
+    log.Add(std::make_shared<THashFile>("/c"));
+    log.Add(std::make_shared<THashFile>("/d"));
+    EXPECT_FALSE(log.Contains(second.get()));
     EXPECT_EQ(second->FileName, "/b");
 }
 
@@ -109,11 +115,68 @@ TEST(HashFileList, GetPrevious) {
     log.Add(third);
     const THashFile stranger("/second"); // same name, another record
 
-    EXPECT_EQ(log.GetPrevious(third.get()), second);
-    EXPECT_EQ(log.GetPrevious(second.get()), first);
+    EXPECT_EQ(log.GetPrevious(third.get())->FileName, "/second");
+    EXPECT_EQ(log.GetPrevious(second.get())->FileName, "/first");
     EXPECT_EQ(log.GetPrevious(first.get()), nullptr);
     EXPECT_EQ(log.GetPrevious(&stranger), nullptr);
     EXPECT_EQ(log.GetPrevious(nullptr), nullptr);
+}
+
+// The log keeps digests as bytes and folders once; what it gives back must be what the worker's
+// records held, to the byte, for every type and for texts that are no digestor's.
+TEST(HashFileList, GivesBackWhatTheRecordsHeld) {
+    THashFileList log;
+    std::vector<THashFilePtr> records;
+    const char* paths[] = {"/data/a.bin", "/data/b.bin", "relative", "/data/sub/", "/x/\xFF\n"};
+    TDigestorList digestors;
+    for (const char* path : paths) {
+        auto record = std::make_shared<THashFile>(path);
+        log.Add(record);
+        digestors.Start(AllHashTypes());
+        digestors.UpdateText(path);
+        digestors.Finalize();
+        digestors.CollectHashes(record->Hashes);
+        record->Properties.Size = static_cast<std::int64_t>(records.size()) * 1000;
+        record->Properties.Valid = true;
+        record->State = rsHashed;
+        log.Update(*record);
+        records.push_back(record);
+    }
+    // Texts no digestor makes stay as they are; a failed record keeps its name only.
+    auto odd = std::make_shared<THashFile>("/data/odd");
+    odd->Hashes.SetHash(htCRC32, "abcd1234");
+    odd->Hashes.SetHash(htMD5, "");
+    odd->State = rsHashed;
+    log.Add(odd);
+    records.push_back(odd);
+    auto failed = std::make_shared<THashFile>("/data/failed");
+    log.Add(failed);
+    failed->State = rsFailed;
+    failed->Properties.Valid = true;
+    log.Update(*failed);
+    records.push_back(failed);
+
+    ASSERT_EQ(log.Count(), static_cast<int>(records.size()));
+    for (int i = 0; i < log.Count(); ++i) {
+        const THashFile& held = *records[static_cast<std::size_t>(i)];
+        const THashFilePtr kept = log.Items(i);
+        EXPECT_EQ(kept->FileName, held.FileName);
+        EXPECT_EQ(log.FileName(i), held.FileName);
+        EXPECT_EQ(kept->State, held.State);
+        EXPECT_EQ(kept->LogItem, i);
+        EXPECT_EQ(kept->Hashes.Types, held.State == rsHashed ? held.Hashes.Types : 0u);
+        for (int t = FirstHashType; t <= LastHashType; ++t) {
+            const auto type = static_cast<THashType>(t);
+            const std::string expected = held.State == rsHashed ? held.Hashes.GetHash(type) : "";
+            EXPECT_EQ(kept->Hashes.GetHash(type), expected) << held.FileName << " " << t;
+            EXPECT_EQ(log.Hash(i, type), expected);
+        }
+        EXPECT_EQ(log.HasSize(i), held.State == rsHashed && held.Properties.Valid);
+    }
+    EXPECT_EQ(log.FolderId(0), log.FolderId(1));
+    EXPECT_NE(log.FolderId(0), log.FolderId(2));
+    EXPECT_EQ(log.Name(3), "");
+    EXPECT_EQ(log.Size(1), 1000);
 }
 
 TEST(HashFile, NewRecordIsEmpty) {
