@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,9 @@ bool LockForReading(int handle) {
     return errno != EAGAIN && errno != EACCES;
 }
 
+// A file this large is read in many buffers: the kernel is told to read far ahead of them.
+constexpr off_t LargeFileSize = 4 << 20;
+
 // What the system says of a lock conflict (EAGAIN, EACCES) would mislead the user.
 const char* const LockedReason = "The file is locked for writing by another program";
 
@@ -62,13 +66,20 @@ TFileStream::TFileStream(const std::string& path) {
         RaiseOpenError(path, std::move(reason));
     }
     Regular = S_ISREG(status.st_mode);
-    // A FIFO or socket cannot seek; its size is then 0, as a stream over it reports.
-    const off_t end = lseek(Handle, 0, SEEK_END);
-    if (end > 0 && lseek(Handle, 0, SEEK_SET) == 0) {
-        StreamSize = end;
-    }
     if (Regular) {
-        posix_fadvise(Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+        // A regular file ends where its size says; two calls fewer per file count when a
+        // folder holds a million small ones. Read-ahead only helps a file of many reads.
+        StreamSize = status.st_size;
+        if (StreamSize > LargeFileSize) {
+            posix_fadvise(Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
+    } else {
+        // A block device's size is its end; a FIFO or socket cannot seek, its size is then 0,
+        // as a stream over it reports.
+        const off_t end = lseek(Handle, 0, SEEK_END);
+        if (end > 0 && lseek(Handle, 0, SEEK_SET) == 0) {
+            StreamSize = end;
+        }
     }
 }
 
@@ -76,8 +87,39 @@ TFileStream::~TFileStream() {
     close(Handle);
 }
 
+std::size_t TFileStream::ReadAhead(std::size_t count) {
+    Ahead = std::make_unique_for_overwrite<char[]>(count);
+    try {
+        AheadSize = ReadFile(Ahead.get(), count);
+    } catch (...) {
+        AheadError = std::current_exception();
+    }
+    return AheadSize;
+}
+
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    if (Ahead) {
+        done = std::min(count, AheadSize - AheadTaken);
+        std::memcpy(bytes, Ahead.get() + AheadTaken, done);
+        AheadTaken += done;
+        if (AheadTaken == AheadSize) {
+            Ahead.reset();
+        }
+    }
+    if (done < count && !Ahead) {
+        if (AheadError) {
+            StreamPosition += static_cast<std::int64_t>(done);
+            std::rethrow_exception(std::exchange(AheadError, nullptr));
+        }
+        done += ReadFile(bytes + done, count - done);
+    }
+    StreamPosition += static_cast<std::int64_t>(done);
+    return done;
+}
+
+std::size_t TFileStream::ReadFile(char* bytes, std::size_t count) {
     const TReadCall call = ReadCall.load();
     std::size_t done = 0;
     while (done < count) {
@@ -94,7 +136,6 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
             RaiseReadError(SystemErrorText(errno));
         }
     }
-    StreamPosition += static_cast<std::int64_t>(done);
     return done;
 }
 

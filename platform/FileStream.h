@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -31,6 +33,10 @@ public:
     std::size_t Read(void* buffer, std::size_t count);
     /// Reads exactly `count` bytes; EReadError "Stream read error" when fewer arrive.
     void ReadBuffer(void* buffer, std::size_t count);
+    /// Reads up to `count` bytes from the file now and keeps them for Read, which returns them in
+    /// their turn: the file is read on another thread than the one that hashes it. A read error
+    /// is kept too, for the Read that reaches it. Returns the bytes kept. Only before any Read.
+    std::size_t ReadAhead(std::size_t count);
 
     /// The system call every stream reads with. Tests put a failing one in its place to make a
     /// read fault real (a disk that reports EIO, a file that ends early); nullptr restores read().
@@ -38,8 +44,15 @@ public:
     static void SetReadCall(TReadCall call);
 
 private:
+    /// Reads from the file itself; Read without what was read ahead.
+    std::size_t ReadFile(char* bytes, std::size_t count);
+
     int Handle = -1;
     std::int64_t StreamSize = 0;
     std::int64_t StreamPosition = 0;
     bool Regular = false;
+    std::unique_ptr<char[]> Ahead;
+    std::size_t AheadSize = 0;
+    std::size_t AheadTaken = 0;
+    std::exception_ptr AheadError;
 };

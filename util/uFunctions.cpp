@@ -60,14 +60,18 @@ std::int64_t BlockDeviceSize(const std::string& path) {
     return end < 0 ? 0 : end;
 }
 
-double BirthTime(const std::string& path, bool followLink) {
-    struct statx info {};
-    const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BTIME, &info) != 0 ||
-        (info.stx_mask & STATX_BTIME) == 0) {
+double BirthTime(const struct statx& info) {
+    if ((info.stx_mask & STATX_BTIME) == 0) {
         return 0;
     }
     return FileTimeToLocalDateTime(info.stx_btime.tv_sec, info.stx_btime.tv_nsec);
+}
+
+// One call tells everything of an entry, its birth time included: a folder of a million files
+// is examined with one call per file (two for a link) instead of three.
+bool StatEntry(const std::string& path, bool followLink, struct statx& info) {
+    const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
+    return ::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) == 0;
 }
 
 // "#,##0.00" in the current locale: its grouping and decimal characters, grouping always on
@@ -174,42 +178,44 @@ bool GetFileProperties(const std::string& path, TFileProperties& properties) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return false;
     }
-    struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0) {
+    struct statx entry {};
+    if (!StatEntry(path, false, entry)) {
         return false;
     }
     TFileProperties result;
     if (IsHiddenName(BaseName(path))) {
         result.Attributes |= faHidden;
     }
-    // The size and kind are those of what a final link points to, since that is what gets hashed.
+    // The size, kind and times are those of what a final link points to, since that is what
+    // gets hashed.
     bool targetFound = true;
-    if (S_ISLNK(entry.st_mode)) {
+    if (S_ISLNK(entry.stx_mode)) {
         result.Attributes |= faSymLink;
-        struct stat target {};
-        if (::stat(path.c_str(), &target) == 0) {
+        struct statx target {};
+        if (StatEntry(path, true, target)) {
             entry = target;
         } else {
             targetFound = false;
         }
     }
     if (targetFound) {
-        if (S_ISDIR(entry.st_mode)) {
+        if (S_ISDIR(entry.stx_mode)) {
             result.Attributes |= faDirectory;
-        } else if (S_ISREG(entry.st_mode)) {
+        } else if (S_ISREG(entry.stx_mode)) {
             result.Attributes |= faArchive;
-            result.Size = entry.st_size;
+            result.Size = static_cast<std::int64_t>(entry.stx_size);
         } else {
             result.Attributes |= faSysFile;
-            result.Size = S_ISBLK(entry.st_mode) ? BlockDeviceSize(path) : entry.st_size;
+            result.Size = S_ISBLK(entry.stx_mode) ? BlockDeviceSize(path)
+                                                  : static_cast<std::int64_t>(entry.stx_size);
         }
-        if (IsReadOnly(path, entry.st_mode)) {
+        if (IsReadOnly(path, entry.stx_mode)) {
             result.Attributes |= faReadOnly;
         }
     }
     // A dangling link is still an entry: it keeps only its link bit, size 0 and its own times.
-    result.Created = BirthTime(path, targetFound);
-    result.Modified = FileTimeToLocalDateTime(entry.st_mtim.tv_sec, entry.st_mtim.tv_nsec);
+    result.Created = BirthTime(entry);
+    result.Modified = FileTimeToLocalDateTime(entry.stx_mtime.tv_sec, entry.stx_mtime.tv_nsec);
     result.Valid = true;
     properties = result;
     return true;

@@ -1,14 +1,152 @@
 #include "uThreads.h"
 
+#include "uArena.h"
 #include "uDigestorLanes.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 // ---------------------------------------------------------------------------------------------
 // File queue
+
+// The items, each as its bytes: the path's length and bytes, a byte of flags, then the types and
+// the tag where they are not 0. Items are read from the front; the worker's cursor runs ahead of
+// the front over the items it has taken ahead.
+class TFileQueue::TStore {
+public:
+    void Push(const TFileQueueItem& item) {
+        const std::string& path = item.Path;
+        const std::size_t size = TextLengthBytes(path.size()) + path.size() + 1 +
+                                 (item.HashTypes != 0 ? sizeof(THashTypes) : 0) +
+                                 (item.Tag != 0 ? sizeof(std::uint64_t) : 0);
+        if (Chunks.empty() || Chunks.back().Capacity - Chunks.back().Used < size) {
+            const std::size_t capacity = std::max(size, TByteArena::ChunkSize);
+            Chunks.push_back(
+                {std::make_unique_for_overwrite<std::uint8_t[]>(capacity), capacity, 0});
+        }
+        TChunk& chunk = Chunks.back();
+        std::uint8_t* at = WriteTextLength(chunk.Data.get() + chunk.Used, path.size());
+        std::memcpy(at, path.data(), path.size());
+        at += path.size();
+        *at++ = static_cast<std::uint8_t>((item.HashTypes != 0 ? 1 : 0) | (item.Tag != 0 ? 2 : 0));
+        if (item.HashTypes != 0) {
+            std::memcpy(at, &item.HashTypes, sizeof(THashTypes));
+            at += sizeof(THashTypes);
+        }
+        if (item.Tag != 0) {
+            std::memcpy(at, &item.Tag, sizeof(std::uint64_t));
+            at += sizeof(std::uint64_t);
+        }
+        chunk.Used += size;
+        ++Total;
+    }
+
+    std::size_t Count() const { return Total; }
+    std::size_t Untaken() const { return Total - Ahead; }
+    std::size_t AheadCount() const { return Ahead; }
+    std::uint64_t FrontSequence() const { return Front; }
+
+    /// Removes the oldest item, into `item` unless null.
+    void PopFront(TFileQueueItem* item) {
+        while (FrontOffset == Chunks.front().Used && Chunks.size() > 1) {
+            Chunks.pop_front();
+            FrontOffset = 0;
+            if (CursorChunk > 0) {
+                --CursorChunk;
+            } else {
+                CursorOffset = 0;
+            }
+        }
+        FrontOffset = Decode(Chunks.front().Data.get(), FrontOffset, item);
+        --Total;
+        ++Front;
+        if (Ahead > 0) {
+            --Ahead;
+        } else {
+            CursorChunk = 0;
+            CursorOffset = FrontOffset;
+        }
+        if (Total == 0) {
+            // The last chunk is kept for the next paths; a long queue's others are gone already.
+            Chunks.front().Used = 0;
+            FrontOffset = CursorOffset = CursorChunk = 0;
+        }
+    }
+
+    /// The item at the cursor, which moves past it; returns the item's sequence number.
+    std::uint64_t TakeAhead(TFileQueueItem& item) {
+        while (CursorOffset == Chunks[CursorChunk].Used && CursorChunk + 1 < Chunks.size()) {
+            ++CursorChunk;
+            CursorOffset = 0;
+        }
+        CursorOffset = Decode(Chunks[CursorChunk].Data.get(), CursorOffset, &item);
+        return Front + Ahead++;
+    }
+
+    void Rewind() {
+        CursorChunk = 0;
+        CursorOffset = FrontOffset;
+        Ahead = 0;
+        ++Generation;
+    }
+
+    void Clear() {
+        std::deque<TChunk>().swap(Chunks);
+        FrontOffset = CursorOffset = CursorChunk = 0;
+        Front += Total;
+        Total = Ahead = 0;
+        ++Generation;
+    }
+
+    /// Changes with every Clear and Rewind: items taken ahead before are no longer taken.
+    std::uint64_t Generation = 0;
+
+private:
+    struct TChunk {
+        std::unique_ptr<std::uint8_t[]> Data;
+        std::size_t Capacity = 0;
+        std::size_t Used = 0;
+    };
+
+    static std::size_t Decode(const std::uint8_t* data, std::size_t offset, TFileQueueItem* item) {
+        const std::uint8_t* at = data + offset;
+        const std::size_t length = ReadTextLength(at);
+        const std::uint8_t* path = at;
+        at += length;
+        const std::uint8_t flags = *at++;
+        THashTypes types = 0;
+        std::uint64_t tag = 0;
+        if ((flags & 1) != 0) {
+            std::memcpy(&types, at, sizeof(THashTypes));
+            at += sizeof(THashTypes);
+        }
+        if ((flags & 2) != 0) {
+            std::memcpy(&tag, at, sizeof(std::uint64_t));
+            at += sizeof(std::uint64_t);
+        }
+        if (item != nullptr) {
+            item->Path.assign(reinterpret_cast<const char*>(path), length);
+            item->HashTypes = types;
+            item->Tag = tag;
+        }
+        return static_cast<std::size_t>(at - data);
+    }
+
+    std::deque<TChunk> Chunks;
+    std::size_t FrontOffset = 0; ///< of the oldest item, in the first chunk
+    std::size_t CursorChunk = 0; ///< where the next item to take ahead is
+    std::size_t CursorOffset = 0;
+    std::size_t Total = 0;   ///< items in the queue, those taken ahead included
+    std::size_t Ahead = 0;   ///< the oldest items, taken ahead
+    std::uint64_t Front = 0; ///< the sequence number of the oldest item
+};
+
+TFileQueue::TFileQueue() : Items(std::make_unique<TStore>()) {}
+
+TFileQueue::~TFileQueue() = default;
 
 void TFileQueue::Add(std::string path) {
     Add(TFileQueueItem{std::move(path)});
@@ -17,7 +155,7 @@ void TFileQueue::Add(std::string path) {
 void TFileQueue::Add(TFileQueueItem item) {
     {
         std::lock_guard lock(Lock);
-        Queue.push_back(std::move(item));
+        Items->Push(item);
     }
     PathAdded.notify_all();
 }
@@ -31,28 +169,77 @@ bool TFileQueue::Pop(std::string& path) {
 
 bool TFileQueue::Pop(TFileQueueItem& item) {
     std::lock_guard lock(Lock);
-    if (Queue.empty()) {
+    if (Items->Count() == 0) {
         item = TFileQueueItem();
         return false;
     }
-    item = std::move(Queue.front());
-    Queue.pop_front();
+    // Whoever took items ahead takes them again: the oldest is this caller's now.
+    if (Items->AheadCount() > 0) {
+        Items->Rewind();
+    }
+    Items->PopFront(&item);
     return true;
 }
 
 bool TFileQueue::WaitForPath(std::chrono::milliseconds timeout) {
     std::unique_lock lock(Lock);
-    return PathAdded.wait_for(lock, timeout, [this] { return !Queue.empty(); });
+    return PathAdded.wait_for(lock, timeout, [this] { return Items->Count() > 0; });
 }
 
 void TFileQueue::Clear() {
     std::lock_guard lock(Lock);
-    Queue.clear();
+    Items->Clear();
 }
 
 std::size_t TFileQueue::Count() {
     std::lock_guard lock(Lock);
-    return Queue.size();
+    return Items->Count();
+}
+
+bool TFileQueue::TakeAhead(TFileQueueItem& item, TQueueTicket& ticket) {
+    std::lock_guard lock(Lock);
+    if (Items->Untaken() == 0) {
+        return false;
+    }
+    ticket.Sequence = Items->TakeAhead(item);
+    ticket.Generation = Items->Generation;
+    return true;
+}
+
+bool TFileQueue::WaitForUntaken(std::chrono::milliseconds timeout, const std::atomic<bool>& stop) {
+    std::unique_lock lock(Lock);
+    return PathAdded.wait_for(lock, timeout, [&] { return Items->Untaken() > 0 || stop; });
+}
+
+bool TFileQueue::Start(const TQueueTicket& ticket) {
+    {
+        std::lock_guard lock(Lock);
+        if (ticket.Generation != Items->Generation || Items->AheadCount() == 0) {
+            return false;
+        }
+        if (ticket.Sequence == Items->FrontSequence()) {
+            Items->PopFront(nullptr);
+            return true;
+        }
+        // An older item was taken ahead and never started (by a worker that was ending as
+        // another began): every item is taken again in its turn.
+        Items->Rewind();
+    }
+    PathAdded.notify_all();
+    return false;
+}
+
+void TFileQueue::Rewind() {
+    {
+        std::lock_guard lock(Lock);
+        Items->Rewind();
+    }
+    PathAdded.notify_all();
+}
+
+void TFileQueue::Wake() {
+    { std::lock_guard lock(Lock); }
+    PathAdded.notify_all();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,16 +269,203 @@ struct TDrainLanes {
     ~TDrainLanes() { Lanes.Drain(); }
 };
 
+// How many files, and how many bytes of them, may be read ahead: enough that neither thread
+// waits for the other while the window or another program takes a core for a while, little
+// enough that the memory they hold does not count.
+constexpr std::size_t MostFilesAhead = 64;
+constexpr std::size_t MostBytesAhead = 4 << 20;
+// A thread that waits for the other is woken for a batch of files, not for each: on a busy
+// machine every wake-up costs a switch of threads, which takes longer than a small file.
+constexpr std::size_t FilesPerWakeUp = 16;
+
+// How long the thread that reads ahead waits for a path before it looks at its stop request
+// again; a path added wakes it at once.
+constexpr std::chrono::milliseconds ReadAheadIdleSleep{50};
+
 } // namespace
+
+// A file taken from the queue and made ready to hash: its record with its properties read and its
+// stream opened with its first bytes read, or the error either step met, to be raised when the
+// file's turn comes, in the order the file would have met it.
+struct TDigestorThread::TPreparedFile {
+    TFileQueueItem Item;
+    TQueueTicket Ticket;
+    THashFilePtr Record;
+    std::exception_ptr PropertiesError;
+    std::unique_ptr<TFileStream> Stream;
+    std::exception_ptr OpenError;
+    std::size_t BytesAhead = 0;
+
+    void Prepare(std::uint32_t bufferSize) {
+        // The events hold the record too; whoever lets go last frees it. Without a window that
+        // is the worker, once it has taken the next file or gone idle.
+        Record = std::make_shared<THashFile>(std::move(Item.Path));
+        Record->Tag = Item.Tag;
+        try {
+            Record->ReadProperties();
+        } catch (...) {
+            PropertiesError = std::current_exception();
+            return;
+        }
+        try {
+            Stream = std::make_unique<TFileStream>(Record->FileName);
+            // A regular file's first buffer; a FIFO or device is read when its turn comes.
+            if (Stream->IsRegular()) {
+                BytesAhead = Stream->ReadAhead(static_cast<std::size_t>(
+                    std::min<std::int64_t>(bufferSize, Stream->Size() - Stream->Position())));
+            }
+        } catch (...) {
+            OpenError = std::current_exception();
+        }
+    }
+};
+
+// The other core's share of many small files: while the worker hashes a file and reports it,
+// this thread takes the next paths of the queue in their order, reads their properties, opens
+// them and reads their first buffer. The worker then takes them in the same order and reports
+// each file as if it had done all of it itself. A path taken ahead stays in the queue until the
+// worker starts it, so the queue's count and Cancel see it as waiting.
+class TDigestorThread::TReadAhead {
+public:
+    /// `ended`: the worker's termination request; nothing is taken ahead once it is set.
+    TReadAhead(std::shared_ptr<TFileQueue> queue, std::uint32_t bufferSize,
+               const std::atomic<bool>& ended)
+        : Queue(std::move(queue)), BufferSize(bufferSize), Ended(ended), Thread([this] { Run(); }) {
+    }
+
+    ~TReadAhead() {
+        {
+            std::lock_guard lock(Lock);
+            Stopping = true;
+        }
+        Room.notify_all();
+        Queue->Wake();
+        Thread.join();
+        // What was read ahead and not started goes back to the queue, to be taken again in its
+        // turn by whoever takes it next.
+        Files.clear();
+        Queue->Rewind();
+    }
+    TReadAhead(const TReadAhead&) = delete;
+    TReadAhead& operator=(const TReadAhead&) = delete;
+
+    /// The next file of the queue, made ready; false when no path waits any more or `stop` is
+    /// set.
+    bool Take(TPreparedFile& file, const std::atomic<bool>& stop) {
+        std::unique_lock lock(Lock);
+        for (;;) {
+            if (!Files.empty()) {
+                file = std::move(Files.front());
+                Files.pop_front();
+                Bytes -= file.BytesAhead;
+                const bool wake = ReaderWaits && Files.size() <= MostFilesAhead - FilesPerWakeUp;
+                lock.unlock();
+                if (wake) {
+                    Room.notify_one();
+                }
+                return true;
+            }
+            if (stop || Queue->Count() == 0) {
+                return false;
+            }
+            // Short waits: Cancel empties the queue without telling this object.
+            WorkerWaits = true;
+            Ready.wait_for(lock, std::chrono::milliseconds(2));
+            WorkerWaits = false;
+        }
+    }
+
+    /// Lets go of every file read ahead (they are read again in their turn): for an idle worker,
+    /// whose files must not stay open.
+    void Release() {
+        std::unique_lock lock(Lock);
+        if (Files.empty()) {
+            return;
+        }
+        std::deque<TPreparedFile> files = std::move(Files);
+        Files.clear();
+        Bytes = 0;
+        lock.unlock();
+        Queue->Rewind();
+        Room.notify_one();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            {
+                std::unique_lock lock(Lock);
+                ReaderWaits = true;
+                Room.wait(lock, [this] {
+                    return Stopping || (Files.size() < MostFilesAhead && Bytes < MostBytesAhead);
+                });
+                ReaderWaits = false;
+                if (Stopping) {
+                    return;
+                }
+            }
+            // A worker that ends takes nothing more; a new one may already take from the queue.
+            if (Ended) {
+                Queue->WaitForUntaken(ReadAheadIdleSleep, Stopping);
+                continue;
+            }
+            TPreparedFile file;
+            if (!Queue->TakeAhead(file.Item, file.Ticket)) {
+                // The worker gets what there is before this thread waits for more.
+                bool wake = false;
+                {
+                    std::lock_guard lock(Lock);
+                    wake = WorkerWaits && !Files.empty();
+                }
+                if (wake) {
+                    Ready.notify_one();
+                }
+                Queue->WaitForUntaken(ReadAheadIdleSleep, Stopping);
+                continue;
+            }
+            file.Prepare(BufferSize);
+            bool wake = false;
+            {
+                std::lock_guard lock(Lock);
+                Bytes += file.BytesAhead;
+                Files.push_back(std::move(file));
+                wake = WorkerWaits && (Files.size() >= FilesPerWakeUp ||
+                                       Files.size() >= MostFilesAhead || Bytes >= MostBytesAhead);
+            }
+            if (wake) {
+                Ready.notify_one();
+            }
+        }
+    }
+
+    const std::shared_ptr<TFileQueue> Queue;
+    const std::uint32_t BufferSize;
+    const std::atomic<bool>& Ended;
+    std::mutex Lock;
+    std::condition_variable Ready; ///< a file is ready for the worker
+    std::condition_variable Room;  ///< there is room for the next file
+    std::deque<TPreparedFile> Files;
+    std::size_t Bytes = 0;
+    bool WorkerWaits = false;
+    bool ReaderWaits = false;
+    std::atomic<bool> Stopping{false};
+    // Last: it starts once everything it uses is there.
+    std::thread Thread;
+};
 
 // Two buffers: the lanes hash one while the worker reads the next file bytes into the other.
 struct TDigestorThread::TPipeline {
-    TPipeline(std::uint32_t bufferSize, unsigned laneCount)
-        : Buffers{AllocateBuffer(bufferSize), AllocateBuffer(bufferSize)}, Lanes(laneCount) {}
+    TPipeline(std::uint32_t bufferSize, unsigned laneCount,
+              const std::shared_ptr<TFileQueue>& queue, const std::atomic<bool>& ended)
+        : Buffers{AllocateBuffer(bufferSize), AllocateBuffer(bufferSize)}, Lanes(laneCount),
+          // One core reads nothing ahead: the thread would only take turns with the worker.
+          ReadAhead(laneCount > 1 ? std::make_unique<TReadAhead>(queue, bufferSize, ended)
+                                  : nullptr) {}
 
     std::array<TBuffer, 2> Buffers;
     // After the buffers, so that it goes first and its lanes let go of them.
     TDigestorLanes Lanes;
+    std::unique_ptr<TReadAhead> ReadAhead;
 };
 
 TDigestorThread::TDigestorThread() : Digestors(std::make_unique<TDigestorList>()) {}
@@ -111,22 +485,38 @@ void TDigestorThread::Execute() {
     // Made once for all files: threads started or buffers allocated per file would be a cost
     // that shows on many small files.
     Pipeline = std::make_unique<TPipeline>(
-        BufferSize, LaneCount > 0 ? LaneCount : TDigestorLanes::DefaultCount());
+        BufferSize, LaneCount > 0 ? LaneCount : TDigestorLanes::DefaultCount(), FileQueue,
+        Terminated);
+    TReadAhead* readAhead = Pipeline->ReadAhead.get();
     while (!Terminated) {
         FileQueue->WaitForPath(IdleSleep);
-        TFileQueueItem item;
         while (!Terminated && FileQueue->Count() > 0) {
             // Working before a path leaves the queue: whoever looks at the queue first and then
             // at Working sees a queued path or a working thread, never neither.
             SetWorking(true);
-            if (!FileQueue->Pop(item)) {
-                break;
+            TPreparedFile file;
+            if (readAhead != nullptr) {
+                if (!readAhead->Take(file, Terminated)) {
+                    break;
+                }
+                // A file of a queue that Cancel emptied meanwhile is not worked on.
+                if (!FileQueue->Start(file.Ticket)) {
+                    continue;
+                }
+            } else {
+                if (!FileQueue->Pop(file.Item)) {
+                    break;
+                }
+                file.Prepare(BufferSize);
             }
             // A skip asked for meanwhile was meant for the file before, not for this one.
             SetWorking(true);
-            ProcessFile(item);
+            ProcessFile(file);
         }
         if (!Terminated) {
+            if (readAhead != nullptr) {
+                readAhead->Release();
+            }
             SetWorking(false);
         }
     }
@@ -157,18 +547,17 @@ void TDigestorThread::SetWorking(bool working) {
     }
 }
 
-void TDigestorThread::ProcessFile(const TFileQueueItem& item) {
-    // The events hold the record too; whoever lets go last frees it. Without a window that is
-    // this thread, once it has taken the next file or gone idle.
-    const auto record = std::make_shared<THashFile>(item.Path);
-    record->Tag = item.Tag;
+void TDigestorThread::ProcessFile(TPreparedFile& file) {
+    const THashFilePtr record = file.Record;
     CurrentRecord = record;
-    FileTypes = item.HashTypes;
+    FileTypes = file.Item.HashTypes;
     PostEvent(weFileStarted, record);
     try {
-        record->ReadProperties();
+        if (file.PropertiesError) {
+            std::rethrow_exception(file.PropertiesError);
+        }
         PostEvent(weFileProperties, record);
-        HashFileContents(*record);
+        HashFileContents(file);
         if (!Terminated && !SkipRequested) {
             Digestors->CollectHashes(record->Hashes);
             PostEvent(weFileHashed, record);
@@ -180,9 +569,13 @@ void TDigestorThread::ProcessFile(const TFileQueueItem& item) {
     }
 }
 
-void TDigestorThread::HashFileContents(THashFile& record) {
-    TFileStream stream(record.FileName);
-    HashStream(stream);
+void TDigestorThread::HashFileContents(TPreparedFile& file) {
+    if (file.OpenError) {
+        std::rethrow_exception(file.OpenError);
+    }
+    HashStream(*file.Stream);
+    // Closed here rather than with the next file, so that the file is free once reported.
+    file.Stream.reset();
 }
 
 void TDigestorThread::HashStream(TFileStream& stream) {

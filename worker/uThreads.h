@@ -29,9 +29,28 @@ struct TFileQueueItem {
     std::uint64_t Tag = 0;    ///< copied to THashFile::Tag
 };
 
+/// Names an item taken ahead of its turn (TFileQueue::TakeAhead).
+struct TQueueTicket {
+    std::uint64_t Generation = 0; ///< changes with every Clear and Rewind
+    std::uint64_t Sequence = 0;   ///< the item's place among every item ever added
+};
+
 /// The files waiting to be hashed, first in, first out, safe for the window and the worker.
+///
+/// A million queued paths are kept as their bytes in chunks (a few bytes more per path), and the
+/// chunks go back as the paths leave, so that the queue of a big folder costs about what its
+/// paths are long and the memory moves on to the log as the files are hashed.
+///
+/// The worker may take paths ahead of their turn to open and read them on another core while it
+/// hashes the file before (TakeAhead); such a path still waits (Count) until the worker starts
+/// it (Start), and Clear drops it like any other.
 class TFileQueue {
 public:
+    TFileQueue();
+    ~TFileQueue();
+    TFileQueue(const TFileQueue&) = delete;
+    TFileQueue& operator=(const TFileQueue&) = delete;
+
     void Add(std::string path);
     void Add(TFileQueueItem item);
     /// Takes the oldest path; false (and `path` empty) when none waits.
@@ -41,16 +60,35 @@ public:
     /// Waits until a path waits or `timeout` has passed; true when one waits.
     bool WaitForPath(std::chrono::milliseconds timeout);
     void Clear();
+    /// Paths waiting, those taken ahead included.
     std::size_t Count();
 
+    /// The oldest item not yet taken ahead, which stays in the queue; false when there is none.
+    /// Clear and Rewind make its ticket stale.
+    bool TakeAhead(TFileQueueItem& item, TQueueTicket& ticket);
+    /// Waits until an item that is not taken ahead waits, `stop` is set (see Wake) or `timeout`
+    /// has passed.
+    bool WaitForUntaken(std::chrono::milliseconds timeout, const std::atomic<bool>& stop);
+    /// The item taken ahead with `ticket` leaves the queue now: true when it is the oldest. False
+    /// when Clear or Rewind came between, or when an older item was taken ahead by someone who
+    /// did not start it (every item is then given back, as by Rewind); the item is then not to
+    /// be worked on.
+    bool Start(const TQueueTicket& ticket);
+    /// Gives every item taken ahead back: they are taken again in their turn.
+    void Rewind();
+    /// Wakes whoever waits in WaitForUntaken, to look at its `stop` again.
+    void Wake();
+
 private:
+    class TStore;
+
     // Held for one queue operation at a time and never while calling out, so no lock order
-    // arises. Declared before Queue, so that the queue goes first.
+    // arises.
     std::mutex Lock;
     // Signalled when a path arrives, so that an idle worker starts at once instead of at its
     // next look.
     std::condition_variable PathAdded;
-    std::deque<TFileQueueItem> Queue;
+    std::unique_ptr<TStore> Items;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -100,9 +138,12 @@ protected:
     std::unique_ptr<TDigestorList> Digestors;
 
 private:
+    struct TPreparedFile;
+    class TReadAhead;
+
     void SetWorking(bool working);
-    void ProcessFile(const TFileQueueItem& item);
-    void HashFileContents(THashFile& record);
+    void ProcessFile(TPreparedFile& file);
+    void HashFileContents(TPreparedFile& file);
     void HashStream(TFileStream& stream);
     void ReportError(const std::exception& error, const THashFilePtr& record);
     void PostEvent(TWorkerEvent kind, THashFilePtr record = nullptr);
@@ -111,7 +152,8 @@ private:
     /// The queued item's own types for the file being hashed, 0 for HashTypes; only the worker
     /// touches it.
     THashTypes FileTypes = 0;
-    /// The hashing lanes and the read buffers, made once for the life of the body.
+    /// The hashing lanes, the read buffers and the read-ahead of the next files, made once for
+    /// the life of the body.
     struct TPipeline;
     std::unique_ptr<TPipeline> Pipeline;
     /// The record of the file last taken while working; only the worker touches it.

@@ -136,3 +136,33 @@ TEST(FileStream, TheLengthAtOpeningIsTheStream) {
         EXPECT_EQ(error.Message, "Stream read error");
     }
 }
+
+// Bytes read ahead (on another thread than the one that hashes) come back in their turn and
+// count as not read yet; a fault met while reading ahead is raised by the read that reaches it.
+TEST(FileStream, BytesReadAheadComeBackInTheirTurn) {
+    TTempFolder folder;
+    const std::string content = PatternBytes(5000);
+    const auto path = folder.Write("data", content);
+    TFileStream stream(path);
+    EXPECT_EQ(stream.ReadAhead(3000), 3000u);
+    EXPECT_EQ(stream.Position(), 0);
+    std::string bytes(4000, '\0');
+    stream.ReadBuffer(bytes.data(), 1000);
+    EXPECT_EQ(stream.Position(), 1000);
+    stream.ReadBuffer(bytes.data() + 1000, 3000); // across the end of what was read ahead
+    EXPECT_EQ(bytes, content.substr(0, 4000));
+    std::string rest(2000, '\0');
+    EXPECT_EQ(stream.Read(rest.data(), rest.size()), 1000u);
+    EXPECT_EQ(rest.substr(0, 1000), content.substr(4000));
+    EXPECT_EQ(stream.Position(), 5000);
+
+    TFileStream failing(path);
+    TFileStream::SetReadCall([](int, void*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    });
+    EXPECT_EQ(failing.ReadAhead(100), 0u);
+    TFileStream::SetReadCall(nullptr);
+    char byte = 0;
+    EXPECT_THROW(failing.ReadBuffer(&byte, 1), EReadError);
+}

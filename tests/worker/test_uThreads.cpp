@@ -192,6 +192,70 @@ TEST(FileQueue, TwoThreadsAddWhileAThirdTakes) {
     EXPECT_EQ(queue.Count(), 0u);
 }
 
+// The worker's read-ahead takes items without removing them: they wait (Count) until started,
+// Clear drops them, and whatever was taken and not started in its turn is taken again.
+TEST(FileQueue, ItemsTakenAheadWaitUntilStarted) {
+    TFileQueue queue;
+    queue.Add("A");
+    queue.Add(TFileQueueItem{"B", HashTypeBit(htMD5), 7});
+    TFileQueueItem item;
+    TQueueTicket a;
+    TQueueTicket b;
+    ASSERT_TRUE(queue.TakeAhead(item, a));
+    EXPECT_EQ(item.Path, "A");
+    ASSERT_TRUE(queue.TakeAhead(item, b));
+    EXPECT_EQ(item.Path, "B");
+    EXPECT_EQ(item.HashTypes, HashTypeBit(htMD5));
+    EXPECT_EQ(item.Tag, 7u);
+    EXPECT_FALSE(queue.TakeAhead(item, b));
+    EXPECT_EQ(queue.Count(), 2u);
+    // Out of turn: B cannot start before A; both are given back and taken again.
+    EXPECT_FALSE(queue.Start(b));
+    ASSERT_TRUE(queue.TakeAhead(item, a));
+    EXPECT_EQ(item.Path, "A");
+    EXPECT_TRUE(queue.Start(a));
+    EXPECT_EQ(queue.Count(), 1u);
+    ASSERT_TRUE(queue.TakeAhead(item, b));
+    queue.Clear();
+    EXPECT_FALSE(queue.Start(b));
+    EXPECT_EQ(queue.Count(), 0u);
+
+    queue.Add("C");
+    ASSERT_TRUE(queue.TakeAhead(item, a));
+    queue.Rewind();
+    EXPECT_FALSE(queue.Start(a));
+    ASSERT_TRUE(queue.TakeAhead(item, a));
+    EXPECT_EQ(item.Path, "C");
+    EXPECT_TRUE(queue.Start(a));
+    EXPECT_EQ(queue.Count(), 0u);
+}
+
+// Paths are kept as bytes in chunks: many paths, one longer than a chunk, all come out whole
+// and in order, taken ahead or popped.
+TEST(FileQueue, ManyPathsComeOutWholeAndInOrder) {
+    TFileQueue queue;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 30000; ++i)
+        paths.push_back("/folder/" + std::string(static_cast<std::size_t>(i % 200), 'x') +
+                        std::to_string(i));
+    paths[12345] = std::string(200000, 'y');
+    for (const auto& path : paths)
+        queue.Add(path);
+    TFileQueueItem item;
+    TQueueTicket ticket;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i % 2 == 0) {
+            ASSERT_TRUE(queue.TakeAhead(item, ticket));
+            ASSERT_TRUE(queue.Start(ticket));
+        } else {
+            ASSERT_TRUE(queue.Pop(item));
+        }
+        ASSERT_EQ(item.Path, paths[i]) << i;
+    }
+    EXPECT_EQ(queue.Count(), 0u);
+    EXPECT_FALSE(queue.Pop(item));
+}
+
 TEST_F(Worker, FilesAreHashedInOrderWithOneProgressEventPerBuffer) {
     const std::string empty = Folder.Write("A empty", "");
     const std::string exact = Folder.Write("B exact", PatternBytes(Buffer));
