@@ -4,6 +4,7 @@
 #include "uThreads.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 /// Receives the worker's reports on the worker's thread and hands them to the run's list.
 class THashRun::TReceiver final : public TWorkerReceiver {
@@ -28,6 +29,10 @@ THashRun::~THashRun() {
 void THashRun::Start(THashTypes types) {
     Stop();
     Running = true;
+    {
+        std::lock_guard lock(PendingLock);
+        Accepting = true;
+    }
     Receiver = std::make_unique<TReceiver>(*this);
     Registration = std::make_unique<TReceiverRegistration>(*Receiver);
     auto* worker = new TDigestorThread();
@@ -41,6 +46,13 @@ void THashRun::Start(THashTypes types) {
 }
 
 void THashRun::Stop() {
+    // A worker that waits for room goes on (its reports are dropped from now on), so that it can
+    // be let go of below.
+    {
+        std::lock_guard lock(PendingLock);
+        Accepting = false;
+    }
+    RoomForReports.notify_all();
     if (DigestorThread != nullptr) {
         DigestorThread->DetachWindow();
         DigestorThread->Terminate();
@@ -53,6 +65,7 @@ void THashRun::Stop() {
     {
         std::lock_guard lock(PendingLock);
         Pending.clear();
+        BacklogSize = 0;
         // A wake-up already posted finds nothing to do.
     }
     Backlog.clear();
@@ -64,7 +77,16 @@ void THashRun::Stop() {
 void THashRun::Report(TWorkerReport report) {
     bool wake = false;
     {
-        std::lock_guard lock(PendingLock);
+        std::unique_lock lock(PendingLock);
+        // This object's own thread announces the reports: it must never wait for itself.
+        if (Accepting && Pending.size() + BacklogSize >= MostReportsWaiting &&
+            QThread::currentThread() != thread()) {
+            ReporterWaits = true;
+            RoomForReports.wait(lock, [this] {
+                return !Accepting || Pending.size() + BacklogSize < MostReportsWaiting / 2;
+            });
+            ReporterWaits = false;
+        }
         Pending.push_back(std::move(report));
         wake = !WakeUpPosted;
         WakeUpPosted = true;
@@ -130,6 +152,7 @@ void THashRun::Drain() {
                 Backlog.push_back(std::move(report));
             Pending.clear();
         }
+        BacklogSize = Backlog.size();
     }
     if (!Running)
         Backlog.clear();
@@ -148,6 +171,15 @@ void THashRun::Drain() {
         Guarded([&] { Deliver(report); });
     } while (!Backlog.empty() && Running && slice.elapsed() < SliceMilliseconds);
     Guarded([this] { emit BatchEnded(); });
+
+    bool room = false;
+    {
+        std::lock_guard lock(PendingLock);
+        BacklogSize = Backlog.size();
+        room = ReporterWaits && Pending.size() + BacklogSize < MostReportsWaiting / 2;
+    }
+    if (room)
+        RoomForReports.notify_all();
 
     // The rest waits for the next turn of the event loop, after input and painting.
     if (!Backlog.empty() && Running)

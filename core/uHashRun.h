@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -45,7 +46,10 @@ public:
     void Stop();
 
     /// Takes a report as the worker posts it, to be announced on this object's thread; safe from
-    /// any thread. Reports of a run that is not started are dropped.
+    /// any thread. Reports of a run that is not started are dropped. A thread other than this
+    /// object's waits while MostReportsWaiting reports wait to be announced, so that a worker
+    /// faster than the windows does not pile up its reports (and the records they hold) without
+    /// a bound.
     void Report(TWorkerReport report);
 
     /// The types for the next file the worker starts.
@@ -84,6 +88,8 @@ public:
 
     /// The most time one slice of delivering events may take.
     static constexpr int SliceMilliseconds = 8;
+    /// Reports that may wait to be announced before the worker waits: a few slices' worth.
+    static constexpr std::size_t MostReportsWaiting = 16384;
 
 signals:
     /// A slice of events begins; every signal below comes between BatchStarted and BatchEnded.
@@ -134,6 +140,12 @@ private:
     // Set, under the lock, by whoever signals the wake-up and cleared by the drain that answers
     // it, so that a burst of messages costs one signal, not one each.
     bool WakeUpPosted = false;
+    // Under the lock: reports are taken (between Start and Stop), the Backlog's size as the last
+    // slice left it, and whether the worker waits for room.
+    bool Accepting = false;
+    std::size_t BacklogSize = 0;
+    bool ReporterWaits = false;
+    std::condition_variable RoomForReports;
     // Taken from Pending, waiting for the next slice; touched by this object's thread only.
     std::deque<TWorkerReport> Backlog;
 

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -199,6 +201,36 @@ TEST_F(HashRunTest, ABacklogIsDeliveredInSlicesThatLetOtherEventsThrough) {
     EXPECT_LT(startedWhenOtherEventRan, Files);
     EXPECT_GT(Recorder->Batches, 1);
     EXPECT_EQ(Run->LoggedCount(), Files);
+}
+
+// A worker that outpaces the window waits once MostReportsWaiting reports wait to be delivered,
+// goes on as they are, and is let go by Stop.
+TEST_F(HashRunTest, AReporterFasterThanTheWindowWaitsForItAndStopLetsItGo) {
+    Run->Start(0);
+    constexpr std::size_t Bound = THashRun::MostReportsWaiting;
+    std::atomic<std::size_t> posted{0};
+    const auto report = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Run->Report({weProgress, 1, nullptr, {}, {}});
+            ++posted;
+        }
+    };
+    std::thread fast(report, 3 * Bound);
+    // Without the event loop nothing is delivered: the reporter stops at the bound.
+    while (posted < Bound)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(posted.load(), Bound);
+    ASSERT_TRUE(WaitFor([&] { return posted == 3 * Bound && !Run->HasBacklog(); }));
+    fast.join();
+
+    posted = 0;
+    std::thread waiting(report, 2 * Bound);
+    while (posted < Bound)
+        std::this_thread::yield();
+    Run->Stop();
+    waiting.join();
+    EXPECT_EQ(posted.load(), 2 * Bound);
 }
 
 // A handler that fails costs its own step only: the error goes to the general error handling
