@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "BenchRegistry.h"
+#include "BenchTree.h"
 #include "uDigestor.h"
 #include "uFileSearch.h"
 #include "uThreads.h"
@@ -116,8 +118,14 @@ int RunPipeline(const std::vector<std::string>& args) {
     const TBenchOptions options = ParseBenchOptions(rest);
     const bool csv = options.Csv;
     const THashTypes types = options.Types;
+    std::vector<std::string> folders = options.Paths;
+    std::unique_ptr<TBenchTree> tree;
+    if (options.Files > 0) {
+        tree = std::make_unique<TBenchTree>(options.Files);
+        folders.push_back(tree->Path());
+    }
     std::vector<std::string> paths;
-    for (const std::string& path : options.Paths) {
+    for (const std::string& path : folders) {
         if (GetPathKind(path) == pkFolder) {
             SearchFolder(path, [&paths](const std::string& file) { paths.push_back(file); });
         } else {
@@ -126,7 +134,7 @@ int RunPipeline(const std::vector<std::string>& args) {
     }
     if (!options.HaveTypes || paths.empty()) {
         throw std::invalid_argument(
-            "usage: pipeline [--csv] [--cold] [--threads N] --types LIST FILE...");
+            "usage: pipeline [--csv] [--cold] [--threads N] [--files N] --types LIST FILE...");
     }
     std::int64_t bytes = 0;
     for (const auto& path : paths) {
@@ -168,11 +176,14 @@ int RunPipeline(const std::vector<std::string>& args) {
 }
 
 const TBenchRegistrar Registrar({"pipeline",
-                                 "[--csv] [--cold] [--threads N] --types LIST FILE|FOLDER...",
+                                 "[--csv] [--cold] [--threads N] [--files N] --types LIST "
+                                 "FILE|FOLDER...",
                                  "the hashing worker over files (folders searched), from queueing "
                                  "to the last file's digests, without a window; --cold: each file "
                                  "dropped from the page cache first; --threads: hashing threads, "
-                                 "the reading one included (default one per core)",
+                                 "the reading one included (default one per core); --files: the "
+                                 "small-files case, a temporary tree of N files of 1 KiB made, "
+                                 "measured and removed",
                                  RunPipeline});
 
 } // namespace

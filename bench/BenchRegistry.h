@@ -3,6 +3,7 @@
 // Subcommands of digestor-bench. Each subcommand lives in its own bench/Bench*.cpp and registers
 // itself with a TBenchRegistrar at namespace scope, so that adding one touches no other file.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,11 +27,13 @@ inline std::vector<TBenchCommand>& BenchCommands() {
 }
 
 /// The options every timing subcommand shares: "--csv", "--types LIST" (names as in the settings
-/// file) and the paths that remain.
+/// file), "--files N" (a temporary tree of N small files to measure, see BenchTree.h) and the
+/// paths that remain.
 struct TBenchOptions {
     bool Csv = false;
     std::uint32_t Types = 0;
     bool HaveTypes = false;
+    std::size_t Files = 0;
     std::vector<std::string> Paths;
 };
 /// Reads `args` as TBenchOptions; an unknown hash type name throws std::invalid_argument.

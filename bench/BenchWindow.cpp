@@ -1,21 +1,26 @@
 // digestor-bench window: the real main window and log viewer on Qt's offscreen platform, fed
 // as a drop feeds them, timed until the worker is done and until the window has shown and logged
-// every file, while a 10 ms timer measures how long the event loop could not answer.
+// every file, while a 10 ms timer measures how long the event loop could not answer; the
+// process's largest resident size is reported beside.
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BenchRegistry.h"
+#include "BenchTree.h"
 #include "fLog.h"
 #include "fMain.h"
 #include "uCore.h"
@@ -36,9 +41,14 @@ int RunWindow(const std::vector<std::string>& args) {
     const TBenchOptions options = ParseBenchOptions(args);
     const bool csv = options.Csv;
     const THashTypes types = options.Types;
-    const std::vector<std::string>& paths = options.Paths;
-    if (!options.HaveTypes || paths.empty())
-        throw std::invalid_argument("usage: window [--csv] --types LIST DIR|FILE...");
+    std::vector<std::string> paths = options.Paths;
+    if (!options.HaveTypes || (paths.empty() && options.Files == 0))
+        throw std::invalid_argument("usage: window [--csv] [--files N] --types LIST DIR|FILE...");
+    std::unique_ptr<TBenchTree> tree;
+    if (options.Files > 0) {
+        tree = std::make_unique<TBenchTree>(options.Files);
+        paths.push_back(tree->Path());
+    }
     // The files a drop of these paths queues: the window searches folders the same way.
     std::size_t expected = 0;
     for (const std::string& path : paths) {
@@ -115,21 +125,27 @@ int RunWindow(const std::vector<std::string>& args) {
 
     const double workerSeconds = Seconds(start, workerEnd);
     const double windowSeconds = Seconds(start, windowEnd);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double rssMib = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
     if (csv) {
-        std::printf("files,worker_seconds,window_seconds,max_stall_ms\n%zu,%.4f,%.4f,%.1f\n",
-                    expected, workerSeconds, windowSeconds, maxStallMs);
+        std::printf("files,worker_seconds,window_seconds,max_stall_ms,rss_mib\n"
+                    "%zu,%.4f,%.4f,%.1f,%.1f\n",
+                    expected, workerSeconds, windowSeconds, maxStallMs, rssMib);
     } else {
         std::printf("types:          %s\nfiles:          %zu\nworker seconds: %.4f\n"
-                    "window seconds: %.4f\nmax stall ms:   %.1f\n",
+                    "window seconds: %.4f\nmax stall ms:   %.1f\nrss MiB:        %.1f\n",
                     HashTypesToText(types).c_str(), expected, workerSeconds, windowSeconds,
-                    maxStallMs);
+                    maxStallMs, rssMib);
     }
     return 0;
 }
 
-const TBenchRegistrar Registrar({"window", "[--csv] --types LIST DIR|FILE...",
+const TBenchRegistrar Registrar({"window", "[--csv] [--files N] --types LIST DIR|FILE...",
                                  "the main window on the offscreen platform: seconds until the "
-                                 "worker and the window are done, and the longest stall",
+                                 "worker and the window are done, the longest stall and the "
+                                 "largest resident size; --files: a temporary tree of N files "
+                                 "of 1 KiB is made, measured and removed",
                                  RunWindow});
 
 } // namespace

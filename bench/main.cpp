@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "BenchRegistry.h"
 #include "uDigestor.h"
@@ -37,6 +38,8 @@ TBenchOptions ParseBenchOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("unknown hash type in '" + args[i] +
                                             "'; names: " + HashTypesToText(AllHashTypes()));
             }
+        } else if (args[i] == "--files" && i + 1 < args.size()) {
+            options.Files = std::stoul(args[++i]);
         } else {
             options.Paths.push_back(args[i]);
         }
