@@ -112,6 +112,39 @@ void TMemoryStream::WriteBuffer(const void* data, std::size_t size) {
     Data.append(static_cast<const char*>(data), size);
 }
 
+TBufferedWriteStream::TBufferedWriteStream(TStream& target, std::size_t blockSize)
+    : Target(target), BlockSize(std::max<std::size_t>(blockSize, 1)) {
+    Block.reserve(BlockSize);
+}
+
+std::size_t TBufferedWriteStream::Read(void*, std::size_t) {
+    throw EReadError("Stream read error");
+}
+
+void TBufferedWriteStream::WriteBuffer(const void* data, std::size_t size) {
+    if (Block.size() + size > BlockSize) {
+        Flush();
+        // A write of a block or more goes on whole: copying it first would gain nothing.
+        if (size >= BlockSize) {
+            Target.WriteBuffer(data, size);
+            return;
+        }
+    }
+    Block.append(static_cast<const char*>(data), size);
+}
+
+void TBufferedWriteStream::Flush() {
+    if (Block.empty()) {
+        return;
+    }
+    // Emptied on every way out: after a failed write the same bytes are not offered again.
+    struct TEmpty {
+        std::string& Block;
+        ~TEmpty() { Block.clear(); }
+    } empty{Block};
+    Target.WriteBuffer(Block.data(), Block.size());
+}
+
 std::string ReadFileContent(const std::string& fileName, std::size_t maxSize) {
     TFileStream stream(fileName);
     // A device never ends (/dev/zero) and a FIFO may never deliver: neither is a file to load.

@@ -65,6 +65,26 @@ public:
     std::size_t Position = 0;
 };
 
+/// Gathers small writes into blocks for the stream below, so that many short lines cost one
+/// system call per block instead of one each. Flush hands on what is gathered and raises the
+/// stream's errors; bytes not flushed when this object goes are dropped, never written later.
+class TBufferedWriteStream : public TStream {
+public:
+    static constexpr std::size_t DefaultBlockSize = 256 * 1024;
+
+    explicit TBufferedWriteStream(TStream& target, std::size_t blockSize = DefaultBlockSize);
+
+    /// EReadError: the stream is for writing only.
+    std::size_t Read(void* buffer, std::size_t size) override;
+    void WriteBuffer(const void* data, std::size_t size) override;
+    void Flush();
+
+private:
+    TStream& Target;
+    std::size_t BlockSize;
+    std::string Block;
+};
+
 /// Reads a whole regular file of at most `maxSize` bytes with the platform's shared-read file
 /// stream. EFOpenError for anything else (a device, a FIFO), EReadError when it is larger.
 std::string ReadFileContent(const std::string& fileName, std::size_t maxSize);

@@ -89,22 +89,21 @@ void TVerificationWriter::SaveToFile(const std::string& fileName) {
 }
 
 void TVerificationWriter::SaveToStream(TStream& stream) {
-    WriteLine(stream, GetHeader());
-    if (!OnNextItem) {
-        return;
+    // Lines are short and a log may hold millions: they go to the stream in blocks.
+    TBufferedWriteStream buffered(stream);
+    WriteLine(buffered, GetHeader());
+    if (OnNextItem) {
+        THashFilePtr item;
+        while (OnNextItem(item)) {
+            WriteLine(buffered, GetItemLine(*item));
+        }
     }
-    THashFilePtr item;
-    while (OnNextItem(item)) {
-        WriteLine(stream, GetItemLine(*item));
-    }
+    buffered.Flush();
 }
 
 void TVerificationWriter::WriteLine(TStream& stream, std::string_view text) {
-    std::string line;
-    line.reserve(text.size() + 2);
-    line.append(text);
-    line.append("\r\n");
-    stream.WriteBuffer(line.data(), line.size());
+    stream.WriteBuffer(text.data(), text.size());
+    stream.WriteBuffer("\r\n", 2);
 }
 
 std::string TVerificationWriter::GetHeader() const {

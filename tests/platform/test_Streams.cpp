@@ -89,3 +89,45 @@ TEST(ReplaceFileContent, ErrorsNameTheChosenFile) {
     EXPECT_EQ(written, "Cannot write to file \"" + full + "\". File too large");
     ::chmod(closed.c_str(), 0755);
 }
+
+// Short writes reach the stream below in blocks, in order and byte for byte; a write larger than
+// a block passes whole; an error of the stream below surfaces at Flush and drops the block.
+TEST(BufferedWriteStream, GathersShortWritesIntoBlocksAndKeepsTheBytes) {
+    struct TCountingStream : TMemoryStream {
+        int Writes = 0;
+        bool Failing = false;
+        void WriteBuffer(const void* data, std::size_t size) override {
+            ++Writes;
+            if (Failing) {
+                throw EWriteError("full");
+            }
+            TMemoryStream::WriteBuffer(data, size);
+        }
+    } target;
+    std::string expected;
+    {
+        TBufferedWriteStream buffered(target, 64);
+        for (int i = 0; i < 100; ++i) {
+            const std::string line = "line " + std::to_string(i) + "\r\n";
+            buffered.WriteBuffer(line.data(), line.size());
+            expected += line;
+        }
+        const std::string large(200, 'x');
+        buffered.WriteBuffer(large.data(), large.size());
+        expected += large;
+        buffered.WriteBuffer("end", 3);
+        expected += "end";
+        buffered.Flush();
+        buffered.Flush();
+    }
+    EXPECT_EQ(target.Data, expected);
+    EXPECT_LT(target.Writes, static_cast<int>(expected.size() / 32));
+
+    target.Failing = true;
+    TBufferedWriteStream buffered(target, 64);
+    buffered.WriteBuffer("lost", 4);
+    EXPECT_THROW(buffered.Flush(), EWriteError);
+    target.Failing = false;
+    buffered.Flush();
+    EXPECT_EQ(target.Data, expected);
+}
