@@ -255,8 +255,10 @@ THashType FileNameToHashType(std::string_view fileName) {
         {".SHA256", htSHA256},
         {".SHA512", htSHA512},
     }};
+    // "x.md5", "x.md5sum" and the system's package lists' "x.md5sums".
     for (const TSuffix& suffix : Extensions) {
-        if (name.ends_with(suffix.Text) || name.ends_with(std::string(suffix.Text) + "SUM")) {
+        const std::string sum = std::string(suffix.Text) + "SUM";
+        if (name.ends_with(suffix.Text) || name.ends_with(sum) || name.ends_with(sum + "S")) {
             return suffix.Type;
         }
     }

@@ -140,12 +140,29 @@ TEST(VerificationReader, UnreadLineNumbersAndTypeSources) {
 
 TEST(VerificationReader, TypeFromFileName) {
     const std::vector<std::pair<std::string, THashType>> names = {
-        {"a.sfv", htCRC32},       {"dir.x/A.SFV", htCRC32},  {"a.md5", htMD5},
-        {"a.md5sum", htMD5},      {"a.sha1", htSHA1},        {"a.sha1sum", htSHA1},
-        {"a.sha256", htSHA256},   {"a.sha256sum", htSHA256}, {"a.sha512sum", htSHA512},
-        {"SHA256SUMS", htSHA256}, {"MD5SUMS", htMD5},        {"x/SHA1SUMS.txt", htSHA1},
-        {"SHA512SUMS", htSHA512}, {"a.md4", htMD4},          {"a.ed2k", htED2K},
-        {"a.txt", htNone},        {"sfv", htNone},           {"md5.dir/list", htNone},
+        {"a.sfv", htCRC32},
+        {"dir.x/A.SFV", htCRC32},
+        {"a.md5", htMD5},
+        {"a.md5sum", htMD5},
+        {"a.sha1", htSHA1},
+        {"a.sha1sum", htSHA1},
+        {"a.sha256", htSHA256},
+        {"a.sha256sum", htSHA256},
+        {"a.sha512sum", htSHA512},
+        {"SHA256SUMS", htSHA256},
+        {"MD5SUMS", htMD5},
+        {"x/SHA1SUMS.txt", htSHA1},
+        {"SHA512SUMS", htSHA512},
+        {"a.md4", htMD4},
+        {"a.ed2k", htED2K},
+        {"a.txt", htNone},
+        {"sfv", htNone},
+        {"md5.dir/list", htNone},
+        {"dpkg/info/bash.md5sums", htMD5},
+        {"a.sha1sums", htSHA1},
+        {"a.SHA256SUMS", htSHA256},
+        {"a.sha512sums", htSHA512},
+        {"a.md5sums.bak", htNone},
     };
     for (const auto& [name, type] : names) {
         EXPECT_EQ(FileNameToHashType(name), type) << name;
