@@ -48,12 +48,16 @@ TVerificationRun::TVerificationRun(TVerificationList list)
     Counts[vrPending] = Items.size();
 }
 
-void TVerificationRun::Enqueue(TFileQueue& queue) const {
+std::uint64_t TVerificationRun::Tag(std::size_t index) const {
     // A tag of 0 marks a file hashed for itself, so entry numbers start at 1.
-    const std::uint64_t high = std::uint64_t{Id} << 32;
+    return (std::uint64_t{Id} << 32) | (index + 1);
+}
+
+void TVerificationRun::Enqueue(TFileQueue& queue) {
+    Queue = &queue;
     for (std::size_t i = 0; i < Items.size(); ++i) {
         const TVerificationEntry& entry = Items[i].Entry;
-        queue.Add(TFileQueueItem{entry.Path, entry.Candidates, high | (i + 1)});
+        queue.Add(TFileQueueItem{entry.Path, HashTypeBit(entry.HashType), Tag(i)});
     }
 }
 
@@ -95,8 +99,17 @@ int TVerificationRun::FileHashed(const THashFile& record) {
         // A FIFO or a device hashes whatever it delivers now, which says nothing about a file.
         item.ErrorText = "Not a regular file";
         Settle(static_cast<std::size_t>(index), vrError);
+    } else if (Matches(item, record.Hashes)) {
+        Settle(static_cast<std::size_t>(index), vrOK);
+    } else if (!item.Retried && Queue != nullptr &&
+               (item.Entry.Candidates & ~HashTypeBit(item.Entry.HashType)) != 0) {
+        // Hashed with the likeliest type only: once more with every type of its length.
+        item.Retried = true;
+        Queue->Add(TFileQueueItem{item.Entry.Path, item.Entry.Candidates,
+                                  Tag(static_cast<std::size_t>(index))});
+        return -1;
     } else {
-        Settle(static_cast<std::size_t>(index), Matches(item, record.Hashes) ? vrOK : vrFailed);
+        Settle(static_cast<std::size_t>(index), vrFailed);
     }
     return index;
 }

@@ -42,6 +42,7 @@ struct TVerificationItem {
     TVerifyResult Result = vrPending;
     std::string Computed;  ///< the digest found, when the file was hashed
     std::string ErrorText; ///< why it could not be checked
+    bool Retried = false;  ///< queued again with every type its digest length allows
 };
 
 class TVerificationRun {
@@ -49,11 +50,15 @@ public:
     /// Takes the entries of `list`, all pending.
     explicit TVerificationRun(TVerificationList list);
 
-    /// Queues every entry with its own type and this run's tag.
-    void Enqueue(TFileQueue& queue) const;
+    /// Queues every entry with its own type and this run's tag. An entry whose digest length
+    /// several types share is hashed with its likeliest type first; only when that does not match
+    /// is it queued again, once, with all of them (most lists use the likeliest type, and every
+    /// further type costs a pass over each file). `queue` must outlive the run.
+    void Enqueue(TFileQueue& queue);
 
     // The worker's reports of a record; each returns the index of the entry it settled (or, for
-    // FileStarted, began), or -1 when the record is not one of this run's.
+    // FileStarted, began), or -1 when the record is not one of this run's or its entry was queued
+    // again.
     int FileStarted(const THashFile& record);
     int FileHashed(const THashFile& record);
     int FileFailed(const THashFile& record);
@@ -79,9 +84,11 @@ public:
 
 private:
     int IndexOf(const THashFile& record) const;
+    std::uint64_t Tag(std::size_t index) const;
     void Settle(std::size_t index, TVerifyResult result);
 
     TVerifyCounts Counts{};
     std::size_t Settled = 0;
-    int Current = -1; ///< the entry being hashed
+    int Current = -1;            ///< the entry being hashed
+    TFileQueue* Queue = nullptr; ///< where the entries went, for those queued again
 };

@@ -67,7 +67,7 @@ void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
         if (run->Items.empty())
             Message(mkWarning, "No checksum entries found", fileName);
         FileRuns.push_back(std::move(run));
-        const TVerificationRun& added = *FileRuns.back();
+        TVerificationRun& added = *FileRuns.back();
         emit RunAdded(&added);
         if (Run)
             added.Enqueue(Run->Queue());

@@ -54,6 +54,9 @@ TEST(VerificationRun, OutcomeOfEachEntry) {
         {DigestOf(htMD5, "") + "  ../fifo", vrError},
         {DigestOf(htSHA1, "delta") + " *" + odd, vrOK},
         {UpperCase(DigestOf(htSHA512, "alpha")) + "  ../a.txt", vrOK},
+        // 32 digits: hashed as MD5 first, then again with the other types of that length.
+        {DigestOf(htRIPEMD128, "alpha") + "  ../a.txt", vrOK},
+        {DigestOf(htMD4, "other") + "  ../b.txt", vrFailed},
     };
     std::string text = "not an entry\n";
     for (const auto& row : rows) {
@@ -68,7 +71,10 @@ TEST(VerificationRun, OutcomeOfEachEntry) {
     EXPECT_EQ(run.Items[1].Computed, DigestOf(htSHA256, "beta"));
     EXPECT_EQ(run.Items[4].ErrorText, "A folder, not a file");
     EXPECT_EQ(run.Items[5].ErrorText, "Not a regular file");
-    EXPECT_EQ(run.Summary(), "4 OK, 1 failed, 1 missing, 2 errors, 1 line not understood");
+    EXPECT_EQ(run.Items[8].Entry.HashType, htRIPEMD128);
+    EXPECT_EQ(run.Items[9].Entry.HashType, htMD5);
+    EXPECT_EQ(run.Items[9].Computed, DigestOf(htMD5, "beta"));
+    EXPECT_EQ(run.Summary(), "5 OK, 2 failed, 1 missing, 2 errors, 1 line not understood");
 }
 
 TEST(VerificationRun, FilesOfThePeerToolsVerify) {
