@@ -22,11 +22,15 @@ TCore::TCore(std::string settingsFile, QObject* parent)
     // Connected before any window's handlers: the log and the messages are up to date when a
     // window shows a report.
     THashRun* run = HashRun.get();
-    GuardedConnect(
-        run, &THashRun::ErrorReported, this,
-        [](TCore* core, const THashFilePtr&, const std::string& text, const std::string& reason) {
-            core->Message(mkError, "An error has occurred.", {text}, reason);
-        });
+    GuardedConnect(run, &THashRun::ErrorReported, this,
+                   [](TCore* core, const THashFilePtr& record, const std::string& text,
+                      const std::string& reason) {
+                       // An entry of a checksum file: beyond the verifier's list its count says it
+                       // all.
+                       if (record && record->Tag != 0 && core->FileVerifier->ProblemsBeyondList())
+                           return;
+                       core->Message(mkError, "An error has occurred.", {text}, reason);
+                   });
     GuardedConnect(run, &THashRun::FileCancelled, this,
                    [](TCore* core, const THashFilePtr& record) {
                        core->Message(mkWarning, "File cancelled", {record->FileName});

@@ -43,6 +43,8 @@ void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
         !FileRuns.empty()) {
         FileRuns.clear();
         Cancelled.clear();
+        Problems = 0;
+        Unlisted.clear();
         emit RunsCleared();
     }
     for (const std::string& fileName : checksumFiles) {
@@ -147,20 +149,29 @@ void TVerifier::AbandonCancelled() {
 void TVerifier::Report(const TVerificationRun& run, int index) {
     const TVerificationItem& item = run.Items[static_cast<std::size_t>(index)];
     emit EntrySettled(&run, index);
-    switch (item.Result) {
-    case vrFailed:
+    const bool problem =
+        item.Result == vrFailed || item.Result == vrMissing || item.Result == vrError;
+    if (problem && ++Problems > ListedProblems) {
+        // A list of a million missing files would cost a line each: the verification window has
+        // every entry, the messages list the count.
+        ++Unlisted[&run];
+    } else if (item.Result == vrFailed) {
         Message(mkWarning, "Checksum mismatch", item.Entry.Path);
-        break;
-    case vrMissing:
+    } else if (item.Result == vrMissing) {
         Message(mkWarning, "File missing", item.Entry.Path);
-        break;
-    case vrError:
+    } else if (item.Result == vrError) {
         Message(mkWarning, "File not checked", item.Entry.Path + ": " + item.ErrorText);
-        break;
-    default:
-        break;
     }
     if (run.Done()) {
+        const auto unlisted = Unlisted.find(&run);
+        if (unlisted != Unlisted.end()) {
+            const std::size_t count = unlisted->second;
+            Unlisted.erase(unlisted);
+            Message(mkWarning,
+                    FormatThousands(',', static_cast<std::int64_t>(count)) +
+                        (count == 1 ? " more problem not listed" : " more problems not listed"),
+                    run.FileName + ": the verification window shows every entry");
+        }
         Message(mkInformation, "Verification finished", run.FileName + ": " + run.Summary());
         if (AllDone())
             emit Finished();

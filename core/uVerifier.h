@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class THashRun;
@@ -44,6 +45,12 @@ public:
     /// VerificationSummary over every file.
     std::string Summary() const;
 
+    /// The problems (mismatches, missing files, errors) that get a line of their own in the
+    /// messages list, counted from the last clearing; the rest are summed up as each file ends.
+    static constexpr std::size_t ListedProblems = 100;
+    /// Whether the problems are beyond ListedProblems, so that further ones get no line.
+    bool ProblemsBeyondList() const { return Problems > ListedProblems; }
+
 signals:
     /// The files that were done were cleared to make room for new ones.
     void RunsCleared();
@@ -73,4 +80,7 @@ private:
     std::vector<std::unique_ptr<TVerificationRun>> FileRuns;
     /// Files whose waiting entries Cancel dropped, until the worker's reports are all in.
     std::vector<TVerificationRun*> Cancelled;
+    /// Problems since the last clearing, and of each file those beyond the list.
+    std::size_t Problems = 0;
+    std::unordered_map<const TVerificationRun*, std::size_t> Unlisted;
 };

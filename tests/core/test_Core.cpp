@@ -185,6 +185,25 @@ TEST_F(CoreTest, ErrorsAndCancelsOfTheWorkerBecomeMessages) {
     EXPECT_EQ(Core->Run().Log().Items(1)->State, rsCancelled);
 }
 
+// A checksum file of many missing files: the first hundred problems get their lines, the rest
+// one line with their count when the file is done.
+TEST_F(CoreTest, ProblemsOfAChecksumFileBeyondAHundredAreCounted) {
+    std::string sums;
+    for (int i = 0; i < 150; ++i)
+        sums += "900150983cd24fb0d6963f7d28e17f72  gone" + std::to_string(i) + "\n";
+    Core->Start();
+    Core->VerifyFiles({Folder.Write("list.md5", sums)});
+    ASSERT_TRUE(WaitFor([this] { return Core->Verifier().AllDone(); }));
+    const auto count = [this](const std::string& line) {
+        return std::count(Messages->Lines.begin(), Messages->Lines.end(), line);
+    };
+    EXPECT_EQ(count("2 File missing"), 100);
+    EXPECT_EQ(count("3 An error has occurred."), 100);
+    EXPECT_EQ(count("2 50 more problems not listed"), 1);
+    ASSERT_GE(Messages->Lines.size(), 2u);
+    EXPECT_EQ(Messages->Lines.back(), Folder / "list.md5" + ": 0 OK, 150 missing");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text
 
