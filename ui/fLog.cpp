@@ -12,13 +12,18 @@
 #include "uHashRun.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,31 @@ constexpr int HashColumnWidth = 80;
 
 THashType HashTypeOfColumn(int column) {
     return static_cast<THashType>(FirstHashType + (column - TLogModel::lcFirstHash));
+}
+
+// The bytes that an even number of hex digits stand for; empty for any other text.
+std::vector<std::uint8_t> HexBytes(std::string_view text) {
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::vector<std::uint8_t> bytes;
+    if (text.empty() || text.size() % 2 != 0)
+        return bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = digit(text[i]);
+        const int low = digit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return {};
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return bytes;
 }
 
 } // namespace
@@ -88,6 +118,53 @@ std::string TLogModel::CellText(int row, int column) const {
     if (column >= lcFirstHash && column < ColumnCount)
         return log.Hash(row, HashTypeOfColumn(column));
     return {};
+}
+
+int TLogModel::FindRow(const std::string& text, int from) const {
+    const int rows = rowCount();
+    if (text.empty() || rows == 0)
+        return -1;
+    const THashFileList& log = Run.Log();
+    const std::vector<std::uint8_t> digest = HexBytes(text);
+    // A text with a "/" may run from a folder into a name: only the whole path shows it.
+    const bool wholePath = text.find('/') != std::string::npos;
+    // Files of one folder follow each other: its path is looked at once for them all.
+    std::uint32_t folder = 0;
+    bool inFolder = false;
+    bool haveFolder = false;
+    const int start = from >= 0 && from < rows ? from : 0;
+    for (int step = 0; step < rows; ++step) {
+        const int row = (start + step) % rows;
+        if (wholePath) {
+            if (log.FileName(row).find(text) != std::string::npos)
+                return row;
+        } else {
+            if (!haveFolder || log.FolderId(row) != folder) {
+                folder = log.FolderId(row);
+                haveFolder = true;
+                inFolder = log.Folder(row).find(text) != std::string_view::npos;
+            }
+            if (inFolder || log.Name(row).find(text) != std::string_view::npos)
+                return row;
+        }
+        if (digest.empty() || log.State(row) != rsHashed)
+            continue;
+        for (int type = FirstHashType; type <= LastHashType; ++type) {
+            const auto hashType = static_cast<THashType>(type);
+            if (!InSet(log.Types(row), hashType))
+                continue;
+            const std::uint8_t* bytes = log.DigestBytes(row, hashType);
+            if (bytes == nullptr) {
+                // Kept as a text: compared as one.
+                if (HexBytes(log.Hash(row, hashType).substr(0, text.size())) == digest)
+                    return row;
+            } else if (digest.size() <= static_cast<std::size_t>(HashTypeInfos[type].DigestBytes) &&
+                       std::equal(digest.begin(), digest.end(), bytes)) {
+                return row;
+            }
+        }
+    }
+    return -1;
 }
 
 int TLogModel::rowCount(const QModelIndex& parent) const {
@@ -157,6 +234,19 @@ TFormLog::TFormLog(TCore& core, QWidget* parent)
     view->setColumnWidth(TLogModel::lcNumber, NumberColumnWidth);
     view->setColumnWidth(TLogModel::lcFile, FileColumnWidth);
     view->setColumnWidth(TLogModel::lcSize, SizeColumnWidth);
+    // The end of a path names the file: a long one loses its middle, not its end.
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->viewport()->installEventFilter(this);
+
+    FindEdit = new QLineEdit(ui->ToolBar);
+    FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    FindEdit->setPlaceholderText(QStringLiteral("Find name or digest"));
+    FindEdit->setClearButtonEnabled(true);
+    ui->LayoutToolBar->addWidget(FindEdit);
+    GuardedConnect(FindEdit, &QLineEdit::returnPressed, this, [](TFormLog* log) {
+        if (!log->FindNext())
+            QApplication::beep();
+    });
 
     // The table's own copy command copies one cell; the user expects the rows "Copy to
     // clipboard" copies.
@@ -190,19 +280,57 @@ void TFormLog::CreateHashColumns() {
 void TFormLog::ConnectRun(THashRun& run) {
     GuardedConnect(&run, &THashRun::FileStarted, this, &TFormLog::AddFile);
     GuardedConnect(&run, &THashRun::FileHashed, this, &TFormLog::UpdateFile);
-    GuardedConnect(&run, &THashRun::LogCleared, this,
-                   [](TFormLog* log) { log->LogModel->Reset(); });
+    GuardedConnect(&run, &THashRun::LogCleared, this, [](TFormLog* log) {
+        log->LogModel->Reset();
+        log->FitColumns();
+    });
     connect(&run, &THashRun::BatchStarted, this, [this] { Batching = true; });
     GuardedConnect(&run, &THashRun::BatchEnded, this, [](TFormLog* log) {
         log->Batching = false;
         log->LogModel->Commit();
+        log->FitColumns();
     });
 }
 
 void TFormLog::AddFile() {
     // Within a slice of the run's events the rows are shown together when it ends.
-    if (!Batching)
+    if (!Batching) {
         LogModel->Commit();
+        FitColumns();
+    }
+}
+
+void TFormLog::FitColumns() {
+    QTableView* view = ui->ListView;
+    const int digits = static_cast<int>(std::to_string(std::max(1, RowCount())).size());
+    if (digits != NumberDigits) {
+        NumberDigits = digits;
+        // The cell's margins and the grid line beside the widest number.
+        const int wanted =
+            view->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))) + 12;
+        view->setColumnWidth(TLogModel::lcNumber, std::max(NumberColumnWidth, wanted));
+    }
+    int others = 0;
+    for (int column = 0; column < TLogModel::ColumnCount; ++column) {
+        if (column != TLogModel::lcFile && !view->isColumnHidden(column))
+            others += view->columnWidth(column);
+    }
+    const int file = std::max(FileColumnWidth, view->viewport()->width() - others);
+    if (view->columnWidth(TLogModel::lcFile) != file)
+        view->setColumnWidth(TLogModel::lcFile, file);
+}
+
+bool TFormLog::FindNext() {
+    const QModelIndex current = ui->ListView->currentIndex();
+    const int from = current.isValid() ? current.row() + 1 : 0;
+    const int row = LogModel->FindRow(FindEdit->text().toStdString(), from);
+    if (row < 0)
+        return false;
+    const QModelIndex found = LogModel->index(row, TLogModel::lcFile);
+    ui->ListView->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    ui->ListView->scrollTo(found);
+    return true;
 }
 
 void TFormLog::UpdateFile(const THashFilePtr& item) {
@@ -216,6 +344,7 @@ void TFormLog::UpdateFile(const THashFilePtr& item) {
             if (InSet(newTypes, static_cast<THashType>(type)))
                 ui->ListView->setColumnHidden(HashColumns[static_cast<std::size_t>(type)], false);
         }
+        FitColumns();
     }
     LogModel->RecordHashed(item);
 }
@@ -278,6 +407,8 @@ void TFormLog::TB_CopyToClipboardClick() {
 }
 
 bool TFormLog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->ListView->viewport() && event->type() == QEvent::Resize)
+        Guarded([this] { FitColumns(); });
     if (watched == ui->ListView && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         Guarded([this] { TB_CopyToClipboardClick(); });

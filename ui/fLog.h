@@ -28,6 +28,7 @@
 #include <vector>
 
 class QAction;
+class QLineEdit;
 class TCore;
 class THashRun;
 
@@ -59,6 +60,9 @@ public:
     int RecordCount() const;
     /// The cell's text in the program's UTF-8.
     std::string CellText(int row, int column) const;
+    /// The first shown row from `from` on, going round to the first row, whose path holds `text`
+    /// or one of whose digests begins with it (hex digits, case ignored); -1 when there is none.
+    int FindRow(const std::string& text, int from) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -94,6 +98,9 @@ public:
     void ShowLog(QWidget* mainWindow);
 
     TLogModel& Model() { return *LogModel; }
+    /// Selects and shows the next row that the find box's text finds (see TLogModel::FindRow),
+    /// after the current one; false when none does.
+    bool FindNext();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +113,9 @@ private:
     void AddFile();
     /// Shows the size and digests of the record's row, and the columns of its types.
     void UpdateFile(const THashFilePtr& item);
+    /// Widens "#" for the numbers of the rows shown, and gives "File" the width the other shown
+    /// columns leave in the view (never less than its first width).
+    void FitColumns();
     void TB_SaveToFileClick();
     void TB_CopyToClipboardClick();
     void TB_ClearLogClick();
@@ -119,6 +129,9 @@ private:
     // Between the run's BatchStarted and BatchEnded.
     bool Batching = false;
     TLogModel* LogModel; // owned by this window (Qt parent)
+    QLineEdit* FindEdit; // owned by this window (Qt parent)
+    // The digits of the highest row number "#" was made wide enough for.
+    int NumberDigits = 1;
     QAction* SaveLogAction = nullptr;
     QAction* ClearLogAction = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QIdentityProxyModel>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -314,6 +315,58 @@ TEST_F(FormLogTest, MillionRowsAreReadOnlyWhereShown) {
     ASSERT_FALSE(counter.Rows.empty());
     EXPECT_GT(*counter.Rows.begin(), Million - 100);
     EXPECT_EQ(*counter.Rows.rbegin(), Million - 1);
+}
+
+// "#" grows with the numbers, "File" takes the width the other columns leave and loses the middle
+// of a long path, not its end.
+TEST_F(FormLogTest, ColumnsFollowTheNumbersAndTheWindowsWidth) {
+    const THashFilePtr pending = MakeRecord("/same");
+    for (int i = 0; i < 12345; ++i)
+        Core.Run().Report({weFileStarted, 0, pending, {}, {}});
+    AddHashed(MakeHashed("/last", 1, {{htCRC32, "cafebabe"}}));
+    EXPECT_GE(View->columnWidth(TLogModel::lcNumber),
+              View->fontMetrics().horizontalAdvance(QStringLiteral("12346")));
+    EXPECT_EQ(View->textElideMode(), Qt::ElideMiddle);
+
+    Form.resize(900, 308);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    const auto widths = [this] {
+        int sum = 0;
+        for (int column = 0; column < TLogModel::ColumnCount; ++column)
+            sum += View->isColumnHidden(column) ? 0 : View->columnWidth(column);
+        return sum;
+    };
+    EXPECT_EQ(widths(), View->viewport()->width());
+    const int file = View->columnWidth(TLogModel::lcFile);
+    Form.resize(1100, 308);
+    QTest::qWait(50);
+    EXPECT_EQ(View->columnWidth(TLogModel::lcFile), file + 200);
+    EXPECT_EQ(widths(), View->viewport()->width());
+}
+
+// The find box goes from row to row of those whose path holds the text or one of whose digests
+// begins with it, round to the first, over a million rows without reading their texts.
+TEST_F(FormLogTest, FindGoesToTheNextRowByPathOrDigest) {
+    AddHashed(MakeHashed("/photos/a.jpg", 1, {{htCRC32, "cafebabe"}}));
+    AddHashed(MakeHashed("/docs/b.txt", 1, {{htCRC32, "0badf00d"}, {htMD5, std::string(32, 'e')}}));
+    AddHashed(MakeHashed("/photos/c.jpg", 1, {{htCRC32, "12345678"}}));
+    auto* find = Form.findChild<QLineEdit*>(QStringLiteral("FindEdit"));
+    ASSERT_NE(find, nullptr);
+    const auto next = [&](const char* text) {
+        find->setText(QString::fromUtf8(text));
+        return Form.FindNext() ? View->currentIndex().row() : -1;
+    };
+    EXPECT_EQ(next("photos"), 0);
+    EXPECT_EQ(next("photos"), 2);
+    EXPECT_EQ(next("photos"), 0);
+    EXPECT_EQ(next("s/b.t"), 1);
+    EXPECT_EQ(next("CAFE"), 0);
+    EXPECT_EQ(next("eeee"), 1);
+    EXPECT_EQ(next("0bad"), 1);
+    EXPECT_EQ(next("badf"), -1);
+    EXPECT_EQ(next("nothing"), -1);
+    EXPECT_EQ(View->currentIndex().row(), 1);
 }
 
 TEST(ResourcesTest, EveryPictureDrawsAtBothSizes) {
