@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +78,10 @@ void TLogModel::Commit() {
     if (count <= Committed)
         return;
     beginInsertRows({}, Committed, count - 1);
+    if (!Order.empty()) {
+        for (int index = Committed; index < count; ++index)
+            Order.push_back(index);
+    }
     Committed = count;
     endInsertRows();
 }
@@ -84,25 +90,30 @@ void TLogModel::RecordHashed(const THashFilePtr& record) {
     // A record of a cleared log may carry the row number of another by now.
     if (!Run.IsInLog(record) || record->LogItem >= Committed)
         return;
-    const int row = record->LogItem;
-    emit dataChanged(index(row, lcSize), index(row, ColumnCount - 1), {Qt::DisplayRole});
+    // Sorted, the record's row is not at hand; a change of many rows costs a view no more.
+    const int first = Order.empty() ? record->LogItem : 0;
+    const int last = Order.empty() ? record->LogItem : Committed - 1;
+    emit dataChanged(index(first, lcSize), index(last, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 void TLogModel::Reset() {
     beginResetModel();
     Committed = 0;
+    Order.clear();
+    Order.shrink_to_fit();
     endResetModel();
 }
 
-bool TLogModel::IsFilled(int row) const {
-    return row >= 0 && row < RecordCount() && Run.Log().State(row) == rsHashed;
+bool TLogModel::IsFilled(int index) const {
+    return index >= 0 && index < RecordCount() && Run.Log().State(index) == rsHashed;
 }
 
 int TLogModel::RecordCount() const {
     return Run.LoggedCount();
 }
 
-std::string TLogModel::CellText(int row, int column) const {
+std::string TLogModel::CellText(int shownRow, int column) const {
+    const int row = LogIndex(shownRow);
     if (row < 0 || row >= RecordCount())
         return {};
     const THashFileList& log = Run.Log();
@@ -134,10 +145,11 @@ int TLogModel::FindRow(const std::string& text, int from) const {
     bool haveFolder = false;
     const int start = from >= 0 && from < rows ? from : 0;
     for (int step = 0; step < rows; ++step) {
-        const int row = (start + step) % rows;
+        const int shown = (start + step) % rows;
+        const int row = LogIndex(shown);
         if (wholePath) {
             if (log.FileName(row).find(text) != std::string::npos)
-                return row;
+                return shown;
         } else {
             if (!haveFolder || log.FolderId(row) != folder) {
                 folder = log.FolderId(row);
@@ -145,7 +157,7 @@ int TLogModel::FindRow(const std::string& text, int from) const {
                 inFolder = log.Folder(row).find(text) != std::string_view::npos;
             }
             if (inFolder || log.Name(row).find(text) != std::string_view::npos)
-                return row;
+                return shown;
         }
         if (digest.empty() || log.State(row) != rsHashed)
             continue;
@@ -157,10 +169,10 @@ int TLogModel::FindRow(const std::string& text, int from) const {
             if (bytes == nullptr) {
                 // Kept as a text: compared as one.
                 if (HexBytes(log.Hash(row, hashType).substr(0, text.size())) == digest)
-                    return row;
+                    return shown;
             } else if (digest.size() <= static_cast<std::size_t>(HashTypeInfos[type].DigestBytes) &&
                        std::equal(digest.begin(), digest.end(), bytes)) {
-                return row;
+                return shown;
             }
         }
     }
@@ -211,6 +223,98 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
+std::vector<int> TLogModel::SortedRows(int column, bool descending) const {
+    const int rows = rowCount();
+    std::vector<int> order(static_cast<std::size_t>(rows));
+    std::iota(order.begin(), order.end(), 0);
+    const THashFileList& log = Run.Log();
+    // Stable both ways: equal ones stay in log order, going up or down.
+    const auto sortBy = [&order, descending](const auto& less) {
+        if (descending)
+            std::stable_sort(order.begin(), order.end(),
+                             [&less](int a, int b) { return less(b, a); });
+        else
+            std::stable_sort(order.begin(), order.end(), less);
+    };
+    if (column == lcNumber) {
+        if (descending)
+            std::reverse(order.begin(), order.end());
+    } else if (column == lcSize) {
+        // Read once: a comparison then costs two loads.
+        std::vector<std::int64_t> sizes(order.size(), -1);
+        for (int i = 0; i < rows; ++i) {
+            if (log.State(i) == rsHashed && log.HasSize(i))
+                sizes[static_cast<std::size_t>(i)] = log.Size(i);
+        }
+        sortBy([&sizes](int a, int b) {
+            return sizes[static_cast<std::size_t>(a)] < sizes[static_cast<std::size_t>(b)];
+        });
+    } else if (column == lcFile) {
+        // The path is its folder and its name: compared piece by piece, never put together.
+        sortBy([&log](int a, int b) {
+            if (log.FolderId(a) == log.FolderId(b))
+                return log.Name(a) < log.Name(b);
+            const std::string_view folderA = log.Folder(a);
+            const std::string_view folderB = log.Folder(b);
+            const std::size_t common = std::min(folderA.size(), folderB.size());
+            const int head = folderA.substr(0, common).compare(folderB.substr(0, common));
+            if (head != 0)
+                return head < 0;
+            // One folder begins the other: the rest of the longer one against the other's name.
+            if (folderA.size() < folderB.size())
+                return log.Name(a) < folderB.substr(common);
+            return folderA.substr(common) < log.Name(b);
+        });
+    } else if (column >= lcFirstHash && column < ColumnCount) {
+        const THashType type = HashTypeOfColumn(column);
+        const auto size = static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
+        sortBy([&log, type, size](int a, int b) {
+            const bool hasA = log.State(a) == rsHashed && InSet(log.Types(a), type);
+            const bool hasB = log.State(b) == rsHashed && InSet(log.Types(b), type);
+            if (!hasA || !hasB)
+                return !hasA && hasB;
+            const std::uint8_t* bytesA = log.DigestBytes(a, type);
+            const std::uint8_t* bytesB = log.DigestBytes(b, type);
+            if (bytesA == nullptr || bytesB == nullptr)
+                return log.Hash(a, type) < log.Hash(b, type);
+            return std::memcmp(bytesA, bytesB, size) < 0;
+        });
+    }
+    return order;
+}
+
+void TLogModel::sort(int column, Qt::SortOrder order) {
+    std::vector<int> sorted = SortedRows(column, order == Qt::DescendingOrder);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> logIndexes;
+    logIndexes.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        logIndexes.push_back(LogIndex(index.row()));
+    const bool natural = column == lcNumber && order == Qt::AscendingOrder;
+    Order = natural ? std::vector<int>() : std::move(sorted);
+    if (!before.isEmpty()) {
+        // Where each record went, for the views' selection and current row.
+        std::vector<int> rowOf(static_cast<std::size_t>(Committed), -1);
+        for (int row = 0; row < Committed; ++row) {
+            const int logIndex = LogIndex(row);
+            if (logIndex >= 0 && logIndex < Committed)
+                rowOf[static_cast<std::size_t>(logIndex)] = row;
+        }
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const int logIndex = logIndexes[static_cast<std::size_t>(i)];
+            const int row = logIndex >= 0 && logIndex < Committed
+                                ? rowOf[static_cast<std::size_t>(logIndex)]
+                                : -1;
+            after.push_back(row >= 0 ? index(row, before[i].column()) : QModelIndex());
+        }
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TFormLog
 
@@ -234,6 +338,9 @@ TFormLog::TFormLog(TCore& core, QWidget* parent)
     view->setColumnWidth(TLogModel::lcNumber, NumberColumnWidth);
     view->setColumnWidth(TLogModel::lcFile, FileColumnWidth);
     view->setColumnWidth(TLogModel::lcSize, SizeColumnWidth);
+    // Any column sorts; "#" going up is the log's own order, the one the rows come in.
+    view->horizontalHeader()->setSortIndicator(TLogModel::lcNumber, Qt::AscendingOrder);
+    view->setSortingEnabled(true);
     // The end of a path names the file: a long one loses its middle, not its end.
     view->setTextElideMode(Qt::ElideMiddle);
     view->viewport()->installEventFilter(this);

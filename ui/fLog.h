@@ -54,11 +54,17 @@ public:
     void RecordHashed(const THashFilePtr& record);
     /// The log was emptied.
     void Reset();
-    /// Whether the row shows its size and digests: its file is hashed.
-    bool IsFilled(int row) const;
+    /// Whether the log's record `index` shows its size and digests: its file is hashed.
+    bool IsFilled(int index) const;
     /// Records of the log, shown to the views or not.
     int RecordCount() const;
-    /// The cell's text in the program's UTF-8.
+    /// The log's index of the record shown in `row` (rows follow the log until sorted).
+    int LogIndex(int row) const {
+        return Order.empty() || row < 0 || row >= static_cast<int>(Order.size())
+                   ? row
+                   : Order[static_cast<std::size_t>(row)];
+    }
+    /// The text of the cell in `row` (as shown, sorted or not) in the program's UTF-8.
     std::string CellText(int row, int column) const;
     /// The first shown row from `from` on, going round to the first row, whose path holds `text`
     /// or one of whose digests begins with it (hex digits, case ignored); -1 when there is none.
@@ -69,11 +75,19 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    /// Orders the rows shown by the column: numbers and sizes as numbers, paths and digests
+    /// byte by byte, rows without a value first; equal ones keep their order. Rows added later
+    /// come at the end until the next sort. "#" ascending is the log's own order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    std::vector<int> SortedRows(int column, bool descending) const;
+
     const THashRun& Run;
     // The rows the views know of: the log's first Committed records.
     int Committed = 0;
+    // The log index of each row once sorted; empty while the rows follow the log.
+    std::vector<int> Order;
 };
 
 /// The log viewer window.

@@ -369,6 +369,44 @@ TEST_F(FormLogTest, FindGoesToTheNextRowByPathOrDigest) {
     EXPECT_EQ(View->currentIndex().row(), 1);
 }
 
+// Any column sorts: sizes as numbers, paths and digests byte by byte, rows without a value first
+// going up; equal ones keep their order; "#" going up is the log's order again. The selected
+// record stays selected, and a row added later comes at the end.
+TEST_F(FormLogTest, ColumnsSortAndTheSelectionFollowsItsRecord) {
+    AddHashed(MakeHashed("/b/x", 100, {{htCRC32, "00000002"}}));
+    AddHashed(MakeHashed("/a/z", 9, {{htCRC32, "00000001"}}));
+    AddHashed(MakeHashed("/a/b/c", 1000, {{htCRC32, "00000003"}}));
+    Started(MakeRecord("/a/y"));
+    AddHashed(MakeHashed("/c", 9, {{htCRC32, "00000001"}}));
+    const auto column = [this](int which) {
+        std::vector<std::string> cells;
+        for (int row = 0; row < Form.Model().rowCount(); ++row)
+            cells.push_back(Form.Model().CellText(row, which));
+        return cells;
+    };
+    using TCells = std::vector<std::string>;
+    SelectRows({1});
+
+    View->sortByColumn(TLogModel::lcSize, Qt::AscendingOrder);
+    EXPECT_EQ(column(TLogModel::lcSize), (TCells{"", "9", "9", "100", "1,000"}));
+    EXPECT_EQ(column(TLogModel::lcFile), (TCells{"/a/y", "/a/z", "/c", "/b/x", "/a/b/c"}));
+    EXPECT_EQ(Form.GetLogText().substr(0, 6), "2\t/a/z");
+
+    View->sortByColumn(TLogModel::lcFile, Qt::AscendingOrder);
+    EXPECT_EQ(column(TLogModel::lcFile), (TCells{"/a/b/c", "/a/y", "/a/z", "/b/x", "/c"}));
+    View->sortByColumn(TLogModel::HashColumn(htCRC32), Qt::DescendingOrder);
+    EXPECT_EQ(column(TLogModel::lcNumber), (TCells{"3", "1", "2", "5", "4"}));
+    const int found = Form.Model().FindRow("/c", 0);
+    EXPECT_EQ(Form.Model().CellText(found, TLogModel::lcFile), "/a/b/c");
+
+    AddHashed(MakeHashed("/d", 1, {{htCRC32, "00000009"}}));
+    EXPECT_EQ(column(TLogModel::lcNumber).back(), "6");
+    View->sortByColumn(TLogModel::lcNumber, Qt::AscendingOrder);
+    EXPECT_EQ(column(TLogModel::lcNumber), (TCells{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(View->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(View->selectionModel()->selectedRows().front().row(), 1);
+}
+
 TEST(ResourcesTest, EveryPictureDrawsAtBothSizes) {
     InitResources();
     const QStringList names = QDir(QStringLiteral(":/icons")).entryList();
