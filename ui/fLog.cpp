@@ -250,35 +250,73 @@ std::vector<int> TLogModel::SortedRows(int column, bool descending) const {
             return sizes[static_cast<std::size_t>(a)] < sizes[static_cast<std::size_t>(b)];
         });
     } else if (column == lcFile) {
-        // The path is its folder and its name: compared piece by piece, never put together.
-        sortBy([&log](int a, int b) {
-            if (log.FolderId(a) == log.FolderId(b))
-                return log.Name(a) < log.Name(b);
-            const std::string_view folderA = log.Folder(a);
-            const std::string_view folderB = log.Folder(b);
-            const std::size_t common = std::min(folderA.size(), folderB.size());
-            const int head = folderA.substr(0, common).compare(folderB.substr(0, common));
+        // The path is its folder and its name: compared piece by piece, never put together. The
+        // views are taken once; the log does not change while it is sorted.
+        struct TPath {
+            std::uint32_t FolderId;
+            std::string_view Folder;
+            std::string_view Name;
+        };
+        std::vector<TPath> paths;
+        paths.reserve(order.size());
+        for (int i = 0; i < rows; ++i)
+            paths.push_back({log.FolderId(i), log.Folder(i), log.Name(i)});
+        sortBy([&paths](int ia, int ib) {
+            const TPath& a = paths[static_cast<std::size_t>(ia)];
+            const TPath& b = paths[static_cast<std::size_t>(ib)];
+            if (a.FolderId == b.FolderId)
+                return a.Name < b.Name;
+            const std::size_t common = std::min(a.Folder.size(), b.Folder.size());
+            const int head = a.Folder.substr(0, common).compare(b.Folder.substr(0, common));
             if (head != 0)
                 return head < 0;
             // One folder begins the other: the rest of the longer one against the other's name.
-            if (folderA.size() < folderB.size())
-                return log.Name(a) < folderB.substr(common);
-            return folderA.substr(common) < log.Name(b);
+            if (a.Folder.size() < b.Folder.size())
+                return a.Name < b.Folder.substr(common);
+            return a.Folder.substr(common) < b.Name;
         });
     } else if (column >= lcFirstHash && column < ColumnCount) {
         const THashType type = HashTypeOfColumn(column);
         const auto size = static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
-        sortBy([&log, type, size](int a, int b) {
-            const bool hasA = log.State(a) == rsHashed && InSet(log.Types(a), type);
-            const bool hasB = log.State(b) == rsHashed && InSet(log.Types(b), type);
-            if (!hasA || !hasB)
-                return !hasA && hasB;
-            const std::uint8_t* bytesA = log.DigestBytes(a, type);
-            const std::uint8_t* bytesB = log.DigestBytes(b, type);
-            if (bytesA == nullptr || bytesB == nullptr)
-                return log.Hash(a, type) < log.Hash(b, type);
-            return std::memcmp(bytesA, bytesB, size) < 0;
-        });
+        // Each row's digest found once, with its first eight bytes as a number: most comparisons
+        // end there, without a look at the digests themselves.
+        struct TDigest {
+            std::uint64_t Head = 0;
+            int Row = 0;
+            bool Has = false;
+            const std::uint8_t* Bytes = nullptr;
+        };
+        std::vector<TDigest> digests(order.size());
+        for (int i = 0; i < rows; ++i) {
+            TDigest& digest = digests[static_cast<std::size_t>(i)];
+            digest.Row = i;
+            if (log.State(i) != rsHashed || !InSet(log.Types(i), type))
+                continue;
+            digest.Has = true;
+            digest.Bytes = log.DigestBytes(i, type);
+            for (std::size_t b = 0; b < 8; ++b) {
+                digest.Head <<= 8;
+                if (digest.Bytes != nullptr && b < size)
+                    digest.Head |= digest.Bytes[b];
+            }
+        }
+        const auto less = [&log, type, size](const TDigest& a, const TDigest& b) {
+            if (!a.Has || !b.Has)
+                return !a.Has && b.Has;
+            if (a.Bytes == nullptr || b.Bytes == nullptr)
+                return log.Hash(a.Row, type) < log.Hash(b.Row, type);
+            if (a.Head != b.Head)
+                return a.Head < b.Head;
+            return size > 8 && std::memcmp(a.Bytes + 8, b.Bytes + 8, size - 8) < 0;
+        };
+        if (descending) {
+            std::stable_sort(digests.begin(), digests.end(),
+                             [&less](const TDigest& a, const TDigest& b) { return less(b, a); });
+        } else {
+            std::stable_sort(digests.begin(), digests.end(), less);
+        }
+        for (std::size_t i = 0; i < digests.size(); ++i)
+            order[i] = digests[i].Row;
     }
     return order;
 }
