@@ -230,11 +230,12 @@ std::vector<int> TLogModel::SortedRows(int column, bool descending) const {
     const THashFileList& log = Run.Log();
     // Stable both ways: equal ones stay in log order, going up or down.
     const auto sortBy = [&order, descending](const auto& less) {
-        if (descending)
+        if (descending) {
             std::stable_sort(order.begin(), order.end(),
                              [&less](int a, int b) { return less(b, a); });
-        else
+        } else {
             std::stable_sort(order.begin(), order.end(), less);
+        }
     };
     if (column == lcNumber) {
         if (descending)
