@@ -215,19 +215,30 @@ TEST_F(HashRunTest, AReporterFasterThanTheWindowWaitsForItAndStopLetsItGo) {
             ++posted;
         }
     };
+    // The count once it stands still: a reporter that waits.
+    const auto standing = [&] {
+        std::size_t before = posted;
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::size_t now = posted;
+            if (now == before)
+                break;
+            before = now;
+        }
+        return before;
+    };
     std::thread fast(report, 3 * Bound);
-    // Without the event loop nothing is delivered: the reporter stops at the bound.
-    while (posted < Bound)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(posted.load(), Bound);
+    // Without the event loop nothing is delivered: the reporter stops at the bound, which the
+    // worker's own first reports share.
+    const std::size_t stopped = standing();
+    EXPECT_LE(stopped, Bound);
+    EXPECT_GE(stopped, Bound - 8);
     ASSERT_TRUE(WaitFor([&] { return posted == 3 * Bound && !Run->HasBacklog(); }));
     fast.join();
 
     posted = 0;
     std::thread waiting(report, 2 * Bound);
-    while (posted < Bound)
-        std::this_thread::yield();
+    EXPECT_LT(standing(), 2 * Bound);
     Run->Stop();
     waiting.join();
     EXPECT_EQ(posted.load(), 2 * Bound);
