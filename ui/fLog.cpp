@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstdint>
@@ -37,6 +38,18 @@ constexpr int HashColumnWidth = 80;
 THashType HashTypeOfColumn(int column) {
     return static_cast<THashType>(FirstHashType + (column - TLogModel::lcFirstHash));
 }
+
+// Draws its cells eliding a text too long in the middle, whatever the view's mode.
+class TMiddleElidingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 // The bytes that an even number of hex digits stand for; empty for any other text.
 std::vector<std::uint8_t> HexBytes(std::string_view text) {
@@ -381,7 +394,7 @@ TFormLog::TFormLog(TCore& core, QWidget* parent)
     view->horizontalHeader()->setSortIndicator(TLogModel::lcNumber, Qt::AscendingOrder);
     view->setSortingEnabled(true);
     // The end of a path names the file: a long one loses its middle, not its end.
-    view->setTextElideMode(Qt::ElideMiddle);
+    view->setItemDelegateForColumn(TLogModel::lcFile, new TMiddleElidingDelegate(view));
     view->viewport()->installEventFilter(this);
 
     FindEdit = new QLineEdit(ui->ToolBar);

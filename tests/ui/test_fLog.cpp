@@ -326,7 +326,9 @@ TEST_F(FormLogTest, ColumnsFollowTheNumbersAndTheWindowsWidth) {
     AddHashed(MakeHashed("/last", 1, {{htCRC32, "cafebabe"}}));
     EXPECT_GE(View->columnWidth(TLogModel::lcNumber),
               View->fontMetrics().horizontalAdvance(QStringLiteral("12346")));
-    EXPECT_EQ(View->textElideMode(), Qt::ElideMiddle);
+    // Paths lose their middle, digests their end as before.
+    EXPECT_NE(View->itemDelegateForColumn(TLogModel::lcFile), nullptr);
+    EXPECT_EQ(View->textElideMode(), Qt::ElideRight);
 
     Form.resize(900, 308);
     Form.show();
