@@ -49,8 +49,10 @@ public:
         if (measured && kind == weError) {
             ++Failed;
             if (Failed <= 5) {
-                std::fprintf(stderr, "%s: %s\n", Current->FileName.c_str(),
-                             Current->ErrorMessage.c_str());
+                std::fprintf(stderr, "%s: %s%s%s\n", Current->FileName.c_str(),
+                             Current->ErrorMessage.c_str(),
+                             Current->ErrorReason.empty() ? "" : ": ",
+                             Current->ErrorReason.c_str());
             }
         }
         if (measured && (kind == weFileHashed || kind == weError)) {
