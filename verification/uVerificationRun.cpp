@@ -110,15 +110,21 @@ int TVerificationRun::FileFailed(const THashFile& record) {
         return index;
     }
     TVerificationItem& item = Items[static_cast<std::size_t>(index)];
-    if (GetPathKind(item.Entry.Path) == pkNone) {
+    std::string lookupFailure;
+    if (GetPathKind(item.Entry.Path, lookupFailure) == pkNone && lookupFailure.empty()) {
         item.ErrorText = "No such file";
         Settle(static_cast<std::size_t>(index), vrMissing);
-    } else {
-        item.ErrorText = (record.Properties.Attributes & faDirectory) != 0
-                             ? std::string("A folder, not a file")
-                             : record.ErrorMessage;
-        Settle(static_cast<std::size_t>(index), vrError);
+        return index;
     }
+    // The system's reason says why, as the peers give it ("Too many levels of symbolic links").
+    if ((record.Properties.Attributes & faDirectory) != 0) {
+        item.ErrorText = "A folder, not a file";
+    } else if (!lookupFailure.empty()) {
+        item.ErrorText = lookupFailure;
+    } else {
+        item.ErrorText = record.ErrorReason.empty() ? record.ErrorMessage : record.ErrorReason;
+    }
+    Settle(static_cast<std::size_t>(index), vrError);
     return index;
 }
 

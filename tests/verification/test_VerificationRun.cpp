@@ -46,19 +46,29 @@ TEST(VerificationRun, OutcomeOfEachEntry) {
     folder.Write("sub/c.txt", "gamma");
     const std::string odd = folder.Write("\xFF odd name.bin", "delta");
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
+    MakeSocketFile(folder / "socket");
 
+    const std::string empty = DigestOf(htMD5, "");
     const struct {
         std::string Line;
         TVerifyResult Result;
+        std::string ErrorText = {};
     } rows[] = {
         {DigestOf(htMD5, "alpha") + "  ../a.txt", vrOK},
         {"SHA256 (../b.txt) = " + DigestOf(htSHA256, "other"), vrFailed},
         {"CRC32 (..\\sub\\c.txt) = " + DigestOf(htCRC32, "gamma"), vrOK},
-        {DigestOf(htMD5, "") + "  ../gone.txt", vrMissing},
-        {DigestOf(htMD5, "") + "  ../dir", vrError},
-        {DigestOf(htMD5, "") + "  ../fifo", vrError},
+        {empty + "  ../gone.txt", vrMissing, "No such file"},
+        {empty + "  ../dir", vrError, "A folder, not a file"},
+        {empty + "  ../fifo", vrError, "Not a regular file"},
         {DigestOf(htSHA1, "delta") + " *" + odd, vrOK},
         {UpperCase(DigestOf(htSHA512, "alpha")) + "  ../a.txt", vrOK},
+        {empty + "  ../loop", vrError, "Too many levels of symbolic links"},
+        {empty + "  ../socket", vrError, "No such device or address"},
+        // Its size says 0; what it holds is not the empty input.
+        {empty + "  /proc/cpuinfo", vrFailed},
+        // A device is not read, so that /dev/zero cannot hang a verification.
+        {empty + "  /dev/null", vrError, "Not a regular file"},
     };
     std::string text = "not an entry\n";
     for (const auto& row : rows) {
@@ -69,11 +79,12 @@ TEST(VerificationRun, OutcomeOfEachEntry) {
     ASSERT_EQ(run.Items.size(), std::size(rows));
     for (std::size_t i = 0; i < run.Items.size(); ++i) {
         EXPECT_EQ(run.Items[i].Result, rows[i].Result) << rows[i].Line;
+        if (rows[i].Result == vrError || rows[i].Result == vrMissing) {
+            EXPECT_EQ(run.Items[i].ErrorText, rows[i].ErrorText) << rows[i].Line;
+        }
     }
     EXPECT_EQ(run.Items[1].Computed, DigestOf(htSHA256, "beta"));
-    EXPECT_EQ(run.Items[4].ErrorText, "A folder, not a file");
-    EXPECT_EQ(run.Items[5].ErrorText, "Not a regular file");
-    EXPECT_EQ(run.Summary(), "4 OK, 1 failed, 1 missing, 2 errors, 1 line not understood");
+    EXPECT_EQ(run.Summary(), "4 OK, 2 failed, 1 missing, 5 errors, 1 line not understood");
 }
 
 TEST(VerificationRun, FilesOfThePeerToolsVerify) {
