@@ -8,8 +8,9 @@
 #include "uDigestor.h"
 
 // Reads checksum files: SFV ("name CRC32"), the sum layout of the GNU tools ("digest  name",
-// "digest *name", and its escaped form), the tagged BSD layout ("SHA256 (name) = digest") and
-// every file our own writer makes. Nothing here touches a window or writes a file.
+// "digest *name", and its escaped form), the BSD tools' reversed one ("digest name"), the tagged
+// BSD layout ("SHA256 (name) = digest"), a file holding one digest for the file it is named
+// after, and every file our own writer makes. Nothing here touches a window or writes a file.
 
 /// How an entry's hash type was decided, strongest first.
 enum TTypeSource : int {
@@ -37,7 +38,10 @@ struct TVerificationEntry {
 struct TVerificationList {
     std::string FileName; ///< the checksum file
     std::vector<TVerificationEntry> Entries;
-    /// Lines that are neither blank, a comment nor an entry.
+    std::int64_t BlankLines = 0;
+    /// Lines that begin with ";" or "#".
+    std::int64_t CommentLines = 0;
+    /// Lines that are neither blank, a comment nor an entry (one of several digests, say).
     std::int64_t UnreadLines = 0;
     /// The first few of those line numbers, for the messages.
     std::vector<std::int64_t> UnreadLineNumbers;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -191,6 +192,57 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         EXPECT_EQ(run.Items.size(), save.Entries);
         EXPECT_EQ(run.Count(vrOK), save.Ok) << run.Summary();
         EXPECT_EQ(run.UnreadLines, 0);
+    }
+}
+
+// Checksum files of the layouts the peers' own test suites try, each read by us and by the peer:
+// both must check the same files and find them OK.
+TEST(VerificationRun, HostileFilesAreReadAsThePeersReadThem) {
+    TTempFolder folder;
+    const std::map<std::string, std::string> files = {
+        {"a", "alpha"}, {" b", "blank b"}, {"b", "bravo"}, {"(x) = 1", "paren"}};
+    for (const auto& [name, content] : files) {
+        folder.Write(name, content);
+    }
+    const auto md5 = [&](const std::string& name) { return DigestOf(htMD5, files.at(name)); };
+    const auto crc = [&](const std::string& name) { return DigestOf(htCRC32, files.at(name)); };
+    const struct {
+        const char* Tool;
+        std::string FileName;
+        std::string Text;
+        std::vector<std::string> Ok; ///< the names checked, each OK
+    } rows[] = {
+        // The first line sets the layout: the second line's name is " b".
+        {"md5sum", "MD5SUMS", md5("a") + " a\n" + md5(" b") + "  b\n", {"a", " b"}},
+        {"md5sum",
+         "MD5SUMS",
+         "# signed\n  " + md5("a") + "  a\n \t\\MD5 (b) = " + md5("b") + "\n",
+         {"a", "b"}},
+        {"md5sum", "MD5SUMS", md5("(x) = 1") + "  (x) = 1\n", {"(x) = 1"}},
+        {"rhash", "list.sfv", crc("a") + " a\nb " + crc("b") + "\n", {"a", "b"}},
+        {"rhash", "a.md5", md5("a") + "\n", {"a"}},
+    };
+    for (const auto& row : rows) {
+        if (!HaveTool(row.Tool)) {
+            GTEST_SKIP() << row.Tool << " is not installed";
+        }
+        SCOPED_TRACE(row.Text);
+        folder.Write(row.FileName, row.Text);
+        const TToolResult peer =
+            RunTool(folder.Path, std::string(row.Tool) + " -c '" + row.FileName + "'");
+        EXPECT_EQ(peer.ExitCode, 0) << peer.Output;
+        const TVerificationRun run = Verify(folder / row.FileName);
+        std::vector<std::string> ok;
+        for (const TVerificationItem& item : run.Items) {
+            if (item.Result == vrOK) {
+                ok.push_back(item.Entry.Name);
+            }
+        }
+        EXPECT_EQ(ok, row.Ok) << run.Summary();
+        EXPECT_EQ(run.Items.size(), row.Ok.size()) << run.Summary();
+        for (const std::string& name : row.Ok) {
+            EXPECT_NE(peer.Output.find(name), std::string::npos) << peer.Output;
+        }
     }
 }
 
