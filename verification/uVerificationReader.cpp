@@ -478,6 +478,21 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
     return list;
 }
 
+bool LineReadsAs(std::string_view line, std::string_view name, std::string_view digest) {
+    if (line.find_first_of("\r\n") != std::string_view::npos) {
+        return false;
+    }
+    for (const bool sfvFile : {false, true}) {
+        TSumLayout layout = slUnknown;
+        TLineFields fields;
+        if (ReadLine(line, sfvFile, layout, fields) != lkEntry || fields.Name != name ||
+            fields.Digest != digest) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TVerificationList ReadVerificationFile(const std::string& fileName, THashType ambiguousType) {
     std::string text;
     try {

@@ -74,6 +74,10 @@ std::string ResolveEntryPath(const std::string& folder, const std::string& name)
 TVerificationList ParseVerificationText(std::string_view text, const std::string& fileName,
                                         THashType ambiguousType = htNone);
 
+/// Whether `line`, as an entry of a checksum file of any name (an SFV file or another), reads as
+/// the entry of `name` (escapes undone) with `digest`. The writer asks before it writes a line.
+bool LineReadsAs(std::string_view line, std::string_view name, std::string_view digest);
+
 /// Reads and parses a checksum file; ETVerificationError with a clear message if it cannot be
 /// read or is larger than MaxVerificationFileSize.
 TVerificationList ReadVerificationFile(const std::string& fileName,

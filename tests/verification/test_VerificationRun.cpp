@@ -151,6 +151,9 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         {"sha1 only", HashTypeBit(htSHA1)},
         {"line\nbreak\\.bin", HashTypeBit(htSHA256)},
         {"ripemd", HashTypeBit(htRIPEMD160) | HashTypeBit(htED2K)},
+        // An SFV reader ends a name at the blanks before the digest: "trail " would check "trail".
+        {"trail ", HashTypeBit(htCRC32)},
+        {"trail", HashTypeBit(htCRC32)},
     };
     std::vector<THashFilePtr> records;
     for (const auto& file : files) {
@@ -168,12 +171,14 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         const char* FileName;
         std::size_t Entries;
         std::size_t Ok;
+        std::size_t Unfaithful;
     } saves[] = {
-        {vfSum, htNone, "auto.txt", 4, 4},
-        // SFV cannot carry a line break; the name written in its place names no file.
-        {vfSFV, htNone, "auto.sfv", 4, 3},
+        {vfSum, htNone, "auto.txt", 6, 6, 0},
+        // SFV can carry neither a line break nor a blank at the end of a name; those records are
+        // left as comments, and said.
+        {vfSFV, htNone, "auto.sfv", 4, 4, 2},
         // Records without the type are written as comments, which are not entries.
-        {vfSum, htSHA256, "log.sha256", 1, 1},
+        {vfSum, htSHA256, "log.sha256", 1, 1, 0},
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.FileName);
@@ -192,6 +197,7 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         EXPECT_EQ(run.Items.size(), save.Entries);
         EXPECT_EQ(run.Count(vrOK), save.Ok) << run.Summary();
         EXPECT_EQ(run.UnreadLines, 0);
+        EXPECT_EQ(writer.UnfaithfulCount, save.Unfaithful);
     }
 }
 
