@@ -493,6 +493,18 @@ bool LineReadsAs(std::string_view line, std::string_view name, std::string_view 
     return true;
 }
 
+std::size_t LeaveOutMissingEntries(TVerificationList& list) {
+    const auto missing = [](const TVerificationEntry& entry) {
+        std::string reason;
+        return GetPathKind(entry.Path, reason) == pkNone && reason.empty();
+    };
+    const auto left = std::remove_if(list.Entries.begin(), list.Entries.end(), missing);
+    const auto count = static_cast<std::size_t>(list.Entries.end() - left);
+    list.Entries.erase(left, list.Entries.end());
+    list.MissingLeftOut += static_cast<std::int64_t>(count);
+    return count;
+}
+
 TVerificationList ReadVerificationFile(const std::string& fileName, THashType ambiguousType) {
     std::string text;
     try {

@@ -45,6 +45,8 @@ struct TVerificationList {
     std::int64_t UnreadLines = 0;
     /// The first few of those line numbers, for the messages.
     std::vector<std::int64_t> UnreadLineNumbers;
+    /// Entries left out by LeaveOutMissingEntries.
+    std::int64_t MissingLeftOut = 0;
     /// Whether any entry's type was guessed from an ambiguous digest length.
     bool HasAmbiguousTypes() const;
 };
@@ -77,6 +79,12 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
 /// Whether `line`, as an entry of a checksum file of any name (an SFV file or another), reads as
 /// the entry of `name` (escapes undone) with `digest`. The writer asks before it writes a line.
 bool LineReadsAs(std::string_view line, std::string_view name, std::string_view digest);
+
+/// Leaves out the entries whose files do not exist, as the GNU tools' --ignore-missing does, so
+/// that one download can be checked against a mirror's whole list; counts them in
+/// MissingLeftOut and returns how many. An entry that cannot be looked up (a link loop) stays,
+/// to be reported with its reason. One file-system look-up per entry.
+std::size_t LeaveOutMissingEntries(TVerificationList& list);
 
 /// Reads and parses a checksum file; ETVerificationError with a clear message if it cannot be
 /// read or is larger than MaxVerificationFileSize.

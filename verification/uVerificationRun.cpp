@@ -43,7 +43,8 @@ bool Matches(TVerificationItem& item, const THashList& hashes) {
 
 TVerificationRun::TVerificationRun(TVerificationList list)
     : FileName(std::move(list.FileName)), UnreadLines(list.UnreadLines),
-      UnreadLineNumbers(std::move(list.UnreadLineNumbers)), Id(++LastRunId) {
+      MissingLeftOut(list.MissingLeftOut), UnreadLineNumbers(std::move(list.UnreadLineNumbers)),
+      Id(++LastRunId) {
     Items.reserve(list.Entries.size());
     for (TVerificationEntry& entry : list.Entries) {
         Items.push_back(TVerificationItem{std::move(entry), vrPending, {}, {}});
@@ -143,7 +144,8 @@ void TVerificationRun::Abandon() {
     }
 }
 
-std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines) {
+std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines,
+                                std::int64_t missingLeftOut) {
     std::string text = CountText(counts[vrOK], "OK", "OK");
     const auto append = [&text](std::size_t count, std::string_view one, std::string_view many) {
         if (count > 0) {
@@ -157,6 +159,7 @@ std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unread
     append(counts[vrSkipped], "skipped", "skipped");
     append(counts[vrPending], "waiting", "waiting");
     append(static_cast<std::size_t>(unreadLines), "line not understood", "lines not understood");
+    append(static_cast<std::size_t>(missingLeftOut), "missing left out", "missing left out");
     return text;
 }
 

@@ -201,6 +201,27 @@ TEST(VerificationRun, OurOwnFilesVerify) {
     }
 }
 
+// A download checked against a mirror's whole list: the entries of files that are not there are
+// left out, as the GNU tools' --ignore-missing does; what cannot be looked up stays an error.
+TEST(VerificationRun, MissingFilesCanBeLeftOut) {
+    TTempFolder folder;
+    folder.Write("here.iso", "downloaded");
+    ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
+    const std::string empty = DigestOf(htSHA256, "");
+    const std::string sums = folder.Write(
+        "SHA256SUMS", empty + "  other.iso\n" + DigestOf(htSHA256, "downloaded") + "  here.iso\n" +
+                          empty + "  gone/x.iso\n" + empty + "  loop\n");
+    TVerificationList list = ReadVerificationFile(sums);
+    EXPECT_EQ(LeaveOutMissingEntries(list), 2u);
+    TVerificationRun run(std::move(list));
+    VerifyWithOwnWorker(run);
+    ASSERT_EQ(run.Items.size(), 2u);
+    EXPECT_EQ(run.Items[0].Entry.Name, "here.iso");
+    EXPECT_EQ(run.Items[0].Result, vrOK);
+    EXPECT_EQ(run.Items[1].Result, vrError);
+    EXPECT_EQ(run.Summary(), "1 OK, 1 error, 2 missing left out");
+}
+
 // Checksum files of the layouts the peers' own test suites try, each read by us and by the peer:
 // both must check the same files and find them OK.
 TEST(VerificationRun, HostileFilesAreReadAsThePeersReadThem) {
