@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 const std::array<std::string_view, 3> VerificationFormatNames = {"", "SFV", "SUM"};
 const std::array<std::string_view, 3> VerificationFormatTitles = {
     "", "Simple file verification (SFV)", "Sum file (MD5SUM, SHA1SUM, etc)"};
@@ -25,7 +27,8 @@ TVerificationFormat NameToVerificationFormat(std::string_view name) {
 namespace {
 
 bool HasLineBreak(std::string_view name) {
-    return name.find_first_of("\r\n") != name.npos;
+    // Not find_first_of: that looks each byte up in the set with a call of its own.
+    return std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 // A name that holds a line break is written the way GNU coreutils writes it, so that its sum

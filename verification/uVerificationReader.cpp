@@ -46,6 +46,25 @@ THashTypes SameLengthTypes(std::size_t length) {
     return types;
 }
 
+// Whether some type's digest has `length` hex digits. A table: the writer asks for every line.
+bool IsDigestLength(std::size_t length) {
+    static constexpr std::size_t Longest = [] {
+        std::size_t longest = 0;
+        for (int type = FirstHashType; type <= LastHashType; ++type) {
+            longest = std::max<std::size_t>(longest, 2 * HashTypeInfos[type].DigestBytes);
+        }
+        return longest;
+    }();
+    static constexpr std::array<bool, Longest + 1> Lengths = [] {
+        std::array<bool, Longest + 1> lengths{};
+        for (int type = FirstHashType; type <= LastHashType; ++type) {
+            lengths[2 * static_cast<std::size_t>(HashTypeInfos[type].DigestBytes)] = true;
+        }
+        return lengths;
+    }();
+    return length < Lengths.size() && Lengths[length];
+}
+
 // The length of the digest that `text` begins with: its leading hex digits when some type's
 // digest has that many and a blank or the end follows, else 0.
 std::size_t LeadingDigest(std::string_view text) {
@@ -53,7 +72,7 @@ std::size_t LeadingDigest(std::string_view text) {
     while (end < text.size() && IsHex(text[end])) {
         ++end;
     }
-    return (end == text.size() || IsBlank(text[end])) && SameLengthTypes(end) != 0 ? end : 0;
+    return (end == text.size() || IsBlank(text[end])) && IsDigestLength(end) ? end : 0;
 }
 
 // The digest that `text` ends with, after a blank or alone: its position, or npos.
@@ -62,7 +81,7 @@ std::size_t TrailingDigest(std::string_view text) {
     while (start > 0 && IsHex(text[start - 1])) {
         --start;
     }
-    return (start == 0 || IsBlank(text[start - 1])) && SameLengthTypes(text.size() - start) != 0
+    return (start == 0 || IsBlank(text[start - 1])) && IsDigestLength(text.size() - start)
                ? start
                : std::string_view::npos;
 }
@@ -479,7 +498,7 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
 }
 
 bool LineReadsAs(std::string_view line, std::string_view name, std::string_view digest) {
-    if (line.find_first_of("\r\n") != std::string_view::npos) {
+    if (std::any_of(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; })) {
         return false;
     }
     for (const bool sfvFile : {false, true}) {
