@@ -244,7 +244,12 @@ void ReplaceFileContent(const std::string& fileName,
 
     RemoveStaleTemporaries(target);
     static std::atomic<unsigned> counter{0};
-    const std::string temporary = TemporaryName(target, ++counter);
+    std::string temporary = TemporaryName(target, ++counter);
+    // One left by an earlier process of the same number is not ours to remove, nor to reuse.
+    struct stat taken {};
+    while (::lstat(temporary.c_str(), &taken) == 0) {
+        temporary = TemporaryName(target, ++counter);
+    }
     // Its errors name the file the user chose: the temporary name would only puzzle.
     TFileCreateStream stream(temporary, TFileCreateStream::fmCreateNew, fileName);
     // Removes the new file on every way out unless it has taken the old one's place.
