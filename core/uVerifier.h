@@ -30,6 +30,11 @@ public:
     void SetAmbiguousType(THashType type) { Ambiguous = type; }
     THashType AmbiguousType() const { return Ambiguous; }
 
+    /// Whether the entries of files that do not exist are left out of the checks, as the GNU
+    /// tools' --ignore-missing leaves them out (a download checked against a mirror's whole list).
+    void SetLeaveOutMissing(bool leaveOut) { LeaveOutMissing = leaveOut; }
+    bool LeavesOutMissing() const { return LeaveOutMissing; }
+
     /// Reads each checksum file and queues its entries; files that are done are cleared first,
     /// files still being checked stay. A file that cannot be read is reported, the others are
     /// still checked.
@@ -70,6 +75,7 @@ private:
 
     QPointer<THashRun> Run;
     THashType Ambiguous = htMD5;
+    bool LeaveOutMissing = false;
     std::vector<std::unique_ptr<TVerificationRun>> FileRuns;
     /// Files whose waiting entries Cancel dropped, until the worker's reports are all in.
     std::vector<TVerificationRun*> Cancelled;

@@ -320,6 +320,8 @@ public:
     std::uint64_t Tag = 0;
     std::string FileName;
     std::string ErrorMessage;
+    /// The system's reason for the error, when it gave one ("Input/output error").
+    std::string ErrorReason;
     THashList Hashes;
     TFileProperties Properties;
 };

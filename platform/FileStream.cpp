@@ -62,6 +62,7 @@ TFileStream::TFileStream(const std::string& path) {
         RaiseOpenError(path, std::move(reason));
     }
     Regular = S_ISREG(status.st_mode);
+    OpenedSize = status.st_size;
     // A FIFO or socket cannot seek; its size is then 0, as a stream over it reports.
     const off_t end = lseek(Handle, 0, SEEK_END);
     if (end > 0 && lseek(Handle, 0, SEEK_SET) == 0) {
@@ -77,6 +78,14 @@ TFileStream::~TFileStream() {
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    if (Ended) {
+        return 0;
+    }
+    if (!Regular) {
+        // /dev/zero would never end, and a FIFO's data says nothing about a file.
+        count = std::min<std::size_t>(count, static_cast<std::size_t>(std::max<std::int64_t>(
+                                                 StreamSize - StreamPosition, 0)));
+    }
     auto* bytes = static_cast<char*>(buffer);
     const TReadCall call = ReadCall.load();
     std::size_t done = 0;
@@ -94,14 +103,30 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
             RaiseReadError(SystemErrorText(errno));
         }
     }
+    const std::int64_t end = StreamPosition + static_cast<std::int64_t>(done);
+    // A pseudo-file's size is no length (0 for /proc, a page for sysfs) and it stays what it was.
+    // A file that changed its size meanwhile was written to: it is read as it was opened. A
+    // device that stops short of its size is cut off, whatever its size says now.
+    if (Regular && end > StreamSize && SizeChanged()) {
+        done = static_cast<std::size_t>(std::max<std::int64_t>(StreamSize - StreamPosition, 0));
+        Ended = true;
+    } else if (done < count && end < StreamSize && (!Regular || SizeChanged())) {
+        RaiseReadError("The file ended after " + std::to_string(end) + " of " +
+                       std::to_string(StreamSize) + " bytes");
+    }
     StreamPosition += static_cast<std::int64_t>(done);
     return done;
+}
+
+bool TFileStream::SizeChanged() const {
+    struct stat status {};
+    return fstat(Handle, &status) != 0 || status.st_size != OpenedSize;
 }
 
 void TFileStream::ReadBuffer(void* buffer, std::size_t count) {
     const std::int64_t start = StreamPosition;
     if (Read(buffer, count) != count) {
-        // No system error: the file ended before the size it had when it was opened.
+        // No system error: the stream ended before `count` bytes.
         RaiseReadError("The file ended after " + std::to_string(StreamPosition) + " of " +
                        std::to_string(std::max(StreamSize, start + std::int64_t(count))) +
                        " bytes");

@@ -125,8 +125,19 @@ void SearchFolder(const std::string& path, const TFileFoundProc& fileFound,
 }
 
 TPathKind GetPathKind(const std::string& path) {
+    std::string reason;
+    return GetPathKind(path, reason);
+}
+
+TPathKind GetPathKind(const std::string& path, std::string& reason) {
+    reason.clear();
     struct stat pathStat {};
-    if (path.empty() || stat(path.c_str(), &pathStat) != 0)
+    if (path.empty())
         return pkNone;
+    if (stat(path.c_str(), &pathStat) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            reason = SystemErrorText(errno);
+        return pkNone;
+    }
     return S_ISDIR(pathStat.st_mode) ? pkFolder : pkFile;
 }

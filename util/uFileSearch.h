@@ -30,3 +30,7 @@ enum TPathKind : int {
 /// The kind of entry `path` names, following a final symbolic link; a relative path is taken
 /// from the current working folder.
 TPathKind GetPathKind(const std::string& path);
+/// GetPathKind, and for pkNone why: `reason` stays empty when there is no such entry (nor where a
+/// link leads), and is the system's reason when the path cannot be looked up (a link loop, a
+/// folder that may not be searched).
+TPathKind GetPathKind(const std::string& path, std::string& reason);

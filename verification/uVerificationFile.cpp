@@ -1,8 +1,11 @@
 #include "uVerificationFile.h"
 
 #include "BuildSettings.h"
+#include "uVerificationReader.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 const std::array<std::string_view, 3> VerificationFormatNames = {"", "SFV", "SUM"};
 const std::array<std::string_view, 3> VerificationFormatTitles = {
@@ -24,7 +27,8 @@ TVerificationFormat NameToVerificationFormat(std::string_view name) {
 namespace {
 
 bool HasLineBreak(std::string_view name) {
-    return name.find_first_of("\r\n") != name.npos;
+    // Not find_first_of: that looks each byte up in the set with a call of its own.
+    return std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 // A name that holds a line break is written the way GNU coreutils writes it, so that its sum
@@ -51,15 +55,19 @@ std::string EscapeSumName(std::string_view name) {
     return escaped;
 }
 
-// The SFV layout knows no escaping, and a line break would split the record into two lines
-// that readers take for two entries. Such a break becomes "?", as a terminal listing shows it.
-std::string SafeSfvName(std::string name) {
+// The line of `name` and `hash` as the layout writes it. A sum line of a name with a line break
+// is escaped; the SFV layout knows no escaping, and a break would split the line, so it shows as
+// "?" there (as a terminal listing shows it), in a line that cannot stand for the file.
+std::string LayoutLine(TVerificationFormat format, std::string name, const std::string& hash) {
+    if (format == vfSum) {
+        return HasLineBreak(name) ? '\\' + hash + "  " + EscapeSumName(name) : hash + "  " + name;
+    }
     for (char& c : name) {
         if (c == '\r' || c == '\n') {
             c = '?';
         }
     }
-    return name;
+    return name + ' ' + hash;
 }
 
 // The locale's long time form without a time zone. Qt's long form ends with the zone ("t"),
@@ -95,7 +103,11 @@ void TVerificationWriter::SaveToStream(TStream& stream) {
     }
     THashFilePtr item;
     while (OnNextItem(item)) {
-        WriteLine(stream, GetItemLine(*item));
+        bool faithful = true;
+        WriteLine(stream, ItemLine(*item, faithful));
+        if (!faithful && UnfaithfulCount++ == 0) {
+            FirstUnfaithfulName = GetItemFileName(*item);
+        }
     }
 }
 
@@ -122,35 +134,39 @@ std::string TVerificationWriter::GetHeader() const {
 }
 
 std::string TVerificationWriter::GetItemLine(const THashFile& item) const {
-    const std::string hash = GetItemHash(item);
-    std::string line;
-    switch (Format) {
-    case vfSFV: {
-        std::string name = SafeSfvName(GetItemFileName(item));
-        // Every SFV reader takes a line that starts with ";" for a comment.
-        if (name.starts_with(';')) {
-            name.insert(0, "./");
-        }
-        line = name + ' ' + hash;
-        break;
-    }
-    case vfSum: {
-        std::string name = GetItemFileName(item);
-        // A bare "-" makes the sum tools read their standard input instead of the file.
-        if (name == "-") {
-            name = "./-";
-        }
-        line = HasLineBreak(name) ? '\\' + hash + "  " + EscapeSumName(name) : hash + "  " + name;
-        break;
-    }
-    default:
+    bool faithful = true;
+    return ItemLine(item, faithful);
+}
+
+std::string TVerificationWriter::ItemLine(const THashFile& item, bool& faithful) const {
+    if (Format != vfSFV && Format != vfSum) {
         RaiseUnsupportedFormat();
     }
+    faithful = true;
+    const std::string hash = GetItemHash(item);
+    const std::string name = GetItemFileName(item);
     // Without its digest the line would leave the name where a reader looks for the digest: a
     // file named "<digest>  other" would then vouch for "other". The record stays visible, as a
     // comment that no reader verifies.
     if (hash.empty()) {
-        line.insert(0, "; ");
+        return "; " + LayoutLine(Format, name, hash);
+    }
+    std::string line = LayoutLine(Format, name, hash);
+    // A bare "-" makes the sum tools read their standard input instead of the file.
+    if ((Format == vfSum && name == "-") || !LineReadsAs(line, name, hash)) {
+        // "./" names the same file, and keeps readers from taking the name's start for a
+        // comment (";", "#"), blanks to skip, a digest or a tag.
+        faithful = !name.empty() && !name.starts_with('/');
+        if (faithful) {
+            const std::string dotted = "./" + name;
+            line = LayoutLine(Format, dotted, hash);
+            faithful = LineReadsAs(line, dotted, hash);
+        }
+        // What no reader would take for this file (a blank at the end of an SFV name, which
+        // readers strip, a line break in SFV, no name at all) must not stand for another one.
+        if (!faithful) {
+            line = "; " + LayoutLine(Format, name, hash);
+        }
     }
     return line;
 }

@@ -56,6 +56,14 @@ public:
     /// The clock of the header's date and time; tests set a fixed one.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
+    /// Filled by the save: how many records were written as comments because no reader would
+    /// read their line back as their own name (a blank at the end of an SFV name, a line break
+    /// in SFV, no name), and the first of those names. The user must hear of them.
+    std::size_t UnfaithfulCount = 0;
+    std::string FirstUnfaithfulName;
+
 private:
+    /// GetItemLine; `faithful` tells whether the line reads back as the record's own name.
+    std::string ItemLine(const THashFile& item, bool& faithful) const;
     [[noreturn]] void RaiseUnsupportedFormat() const;
 };

@@ -182,7 +182,7 @@ TEST(VerificationWriter, WritesByteExactFiles) {
           Record("no-folder", {{htMD5, Md5}}), Record("/ends/with/", {{htMD5, Md5}}),
           Record("/x/\xC3\xA9t\xE9", {{htMD5, Md5}})},
          {Md5 + "  a b.txt", Md5 + "  dir\\file:stream", Md5 + "  C:\\dos\\name",
-          Md5 + "  no-folder", Md5 + "  ", Md5 + "  \xC3\xA9t\xE9"}},
+          Md5 + "  no-folder", "; " + Md5 + "  ", Md5 + "  \xC3\xA9t\xE9"}},
         {"line breaks in sum names are escaped as coreutils does",
          vfSum,
          htSHA256,
@@ -191,25 +191,48 @@ TEST(VerificationWriter, WritesByteExactFiles) {
           Record("/d/carriage\rreturn\\back", {{htSHA256, sha256}}), Record("/d/failed\n", {})},
          {"\\" + sha256 + "  /d/line\\nfeed", "\\" + sha256 + "  /d/carriage\\rreturn\\\\back",
           "; \\  /d/failed\\n"}},
-        {"line breaks in SFV names become question marks",
+        {"SFV cannot carry a line break: the name shows with question marks, in a comment",
          vfSFV,
          htCRC32,
          false,
          {Record("/d/line\nfeed\r\n", {{htCRC32, Crc}}), Record("/d/a\\b", {{htCRC32, Crc}})},
-         {"line?feed?? " + Crc, "a\\b " + Crc}},
-        {"names that readers take for a comment or standard input get a folder",
+         {"; line?feed?? " + Crc, "a\\b " + Crc}},
+        {"names whose start readers take for a comment, blanks, a digest or a tag get a folder",
          vfSFV,
          htCRC32,
          false,
          {Record("/d/;semi", {{htCRC32, Crc}}), Record("/d/-", {{htCRC32, Crc}}),
-          Record("/d/a;b", {{htCRC32, Crc}})},
-         {"./;semi " + Crc, "- " + Crc, "a;b " + Crc}},
+          Record("/d/a;b", {{htCRC32, Crc}}), Record("/d/#hash", {{htCRC32, Crc}}),
+          Record("/d/ lead", {{htCRC32, Crc}}), Record("/d/cafebabe", {{htCRC32, Crc}}),
+          Record("/d/cafebabe x", {{htCRC32, Crc}}), Record("/d/MD5 (x) =", {{htCRC32, Crc}}),
+          Record("/d/e/;semi", {{htCRC32, Crc}})},
+         {"./;semi " + Crc, "- " + Crc, "a;b " + Crc, "./#hash " + Crc, "./ lead " + Crc,
+          "./cafebabe " + Crc, "./cafebabe x " + Crc, "./MD5 (x) = " + Crc, "./;semi " + Crc}},
+        {"SFV names that readers end elsewhere are comments; blanks and tabs inside are kept",
+         vfSFV,
+         htCRC32,
+         true,
+         {Record("trail ", {{htCRC32, Crc}}), Record("tab\t", {{htCRC32, Crc}}),
+          Record("a\tb", {{htCRC32, Crc}}), Record("x cafebabe", {{htCRC32, Crc}}),
+          Record("/abs/trail ", {{htCRC32, Crc}}), Record("a  b", {{htCRC32, Crc}})},
+         {"; trail  " + Crc, "; tab\t " + Crc, "a\tb " + Crc, "; x cafebabe " + Crc,
+          "; /abs/trail  " + Crc, "a  b " + Crc}},
+        {"sum names that begin like a tag or a digest (an SFV reader's too), or end in blanks",
+         vfSum,
+         htMD5,
+         true,
+         {Record("(x) = 1", {{htMD5, Md5}}), Record("cafebabe x", {{htMD5, Md5}}),
+          Record("trail ", {{htMD5, Md5}}), Record(" lead", {{htMD5, Md5}}),
+          Record("a\tb", {{htMD5, Md5}}), Record("#hash", {{htMD5, Md5}}),
+          Record("cafebabe", {{htMD5, Md5}})},
+         {Md5 + "  (x) = 1", Md5 + "  ./cafebabe x", Md5 + "  trail ", Md5 + "   lead",
+          Md5 + "  a\tb", Md5 + "  #hash", Md5 + "  ./cafebabe"}},
         {"a bare dash in the sum layout",
          vfSum,
          htMD5,
          false,
          {Record("/d/-", {{htMD5, Md5}}), Record("/d/--", {{htMD5, Md5}}), Record("-", {})},
-         {Md5 + "  ./-", Md5 + "  --", ";   ./-"}},
+         {Md5 + "  ./-", Md5 + "  --", ";   -"}},
     };
     for (const TContentCase& row : cases) {
         SCOPED_TRACE(row.Title);
@@ -222,6 +245,37 @@ TEST(VerificationWriter, WritesByteExactFiles) {
         TMemoryStream stream;
         writer.SaveToStream(stream);
         EXPECT_EQ(stream.Data, expected);
+    }
+}
+
+// The records that no reader would take for their own name are counted, and the first is named,
+// so that the user hears of them.
+TEST(VerificationWriter, TellsOfTheRecordsItCouldNotWriteFaithfully) {
+    const struct {
+        TVerificationFormat Format;
+        std::vector<THashFilePtr> Records;
+        std::size_t Count;
+        std::string First;
+    } rows[] = {
+        {vfSFV,
+         {Record("/d/trail", {{htCRC32, Crc}}), Record("/d/trail ", {{htCRC32, Crc}}),
+          Record("/d/failed", {}), Record("/d/line\nfeed", {{htCRC32, Crc}})},
+         2,
+         "trail "},
+        {vfSum,
+         {Record("/d/trail ", {{htMD5, Md5}}), Record("/d/line\nfeed", {{htMD5, Md5}}),
+          Record("/d/", {{htMD5, Md5}})},
+         1,
+         ""},
+        {vfSum, {Record("/d/-", {{htMD5, Md5}}), Record("/d/ lead", {{htMD5, Md5}})}, 0, ""},
+    };
+    for (const auto& row : rows) {
+        TVerificationWriter writer = Writer(row.Format, htNone, false);
+        writer.OnNextItem = Items(row.Records);
+        TMemoryStream stream;
+        writer.SaveToStream(stream);
+        EXPECT_EQ(writer.UnfaithfulCount, row.Count) << stream.Data;
+        EXPECT_EQ(writer.FirstUnfaithfulName, row.First) << stream.Data;
     }
 }
 

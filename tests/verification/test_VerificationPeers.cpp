@@ -56,8 +56,20 @@ public:
 };
 
 const std::vector<std::string> PlainNames = {
-    "plain.txt",       "with blank.txt", "  leading blanks",      "\xFF\xFE-not-utf8.bin",
-    "back\\slash.txt", "colon:name",     "\xC3\xA9t\xC3\xA9.txt",
+    "plain.txt",
+    "with blank.txt",
+    "  leading blanks",
+    "\xFF\xFE-not-utf8.bin",
+    "back\\slash.txt",
+    "colon:name",
+    "\xC3\xA9t\xC3\xA9.txt",
+    // Names that begin like a comment, a digest or a tag, and tabs.
+    "#hash",
+    "cafebabe",
+    "cafebabe x",
+    "(x) = 1",
+    "MD5 (x) =",
+    "tab\tinside",
 };
 
 } // namespace
@@ -67,6 +79,7 @@ TEST(VerificationPeers, SumFilesVerifyWithCoreutils) {
     // Names that hold line breaks are escaped in the sum layout; the tools must read them back.
     names.push_back("line\nfeed");
     names.push_back("carriage\rreturn\\and back");
+    names.push_back("trailing blank ");
     const std::pair<THashType, const char*> tools[] = {
         {htMD5, "md5sum"}, {htSHA1, "sha1sum"}, {htSHA256, "sha256sum"}, {htSHA512, "sha512sum"}};
     for (const auto& [type, tool] : tools) {
@@ -95,11 +108,11 @@ TEST(VerificationPeers, SumFilesVerifyWithCoreutils) {
 }
 
 TEST(VerificationPeers, SfvFilesVerifyWithCksfvAndRhash) {
-    // rhash strips blanks around an SFV name and reads "\\" as a folder separator; cksfv takes the
-    // name as written. The layout has no escaping, so those names are checked with cksfv only.
+    // rhash reads "\\" as a folder separator; the layout has no escaping, so those names are
+    // checked with cksfv only.
     std::vector<std::string> rhashNames;
     for (const std::string& name : PlainNames) {
-        if (name.front() != ' ' && name.find('\\') == std::string::npos) {
+        if (name.find('\\') == std::string::npos) {
             rhashNames.push_back(name);
         }
     }

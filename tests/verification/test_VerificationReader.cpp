@@ -101,6 +101,69 @@ const std::vector<TReaderCase> ReaderCases = {
          H40 + "\r\nc \r\n",
      {{"a", htCRC32, H8}, {"b", htSHA1, H40}},
      1},
+    {"one blank between digest and name: the layout is learnt, and two blanks keep one",
+     "MD5SUMS",
+     H32 + " a\n" + H32 + "  b\n" + H32 + " *c\n" + H32 + "\t\td\n",
+     {{"a", htMD5, H32}, {" b", htMD5, H32}, {"*c", htMD5, H32}, {"\td", htMD5, H32}},
+     0},
+    {"two blanks first: a line of one blank is not understood",
+     "MD5SUMS",
+     H32 + "  a\n" + H32 + " b\n" + H32 + " *c\n",
+     {{"a", htMD5, H32}, {"c", htMD5, H32}},
+     1},
+    {"digest-first lines in an SFV file",
+     "set.sfv",
+     H8 + " a.txt\nb.txt " + H8 + "\n",
+     {{"a.txt", htCRC32, H8}, {"b.txt", htCRC32, H8}},
+     0},
+    {"SFV names end at the blanks before the digest; tabs inside stay",
+     "set.sfv",
+     "a\tb " + H8 + "\ntrail  " + H8 + "\ntab\t " + H8 + "\n",
+     {{"a\tb", htCRC32, H8}, {"trail", htCRC32, H8}, {"tab", htCRC32, H8}},
+     0},
+    {"blanks before a line are skipped",
+     "list.txt",
+     "   " + H32 + "  a\n \t\\SHA256 (b\\nc) = " + H64 + "\n",
+     {{"a", htMD5, H32}, {"b\nc", htSHA256, H64}},
+     0},
+    {"# lines are comments; a signed list's armour is not understood",
+     "SHA256SUMS",
+     "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n# made by hand\n  # indented\n" + H64 +
+         "  a\n",
+     {{"a", htSHA256, H64}},
+     2},
+    {"a sum name that begins with a parenthesis",
+     "x.md5",
+     H32 + "  (x) = 1\n" + H32 + " *(y) = " + H32 + "\n",
+     {{"(x) = 1", htMD5, H32}, {"(y) = " + H32, htMD5, H32}},
+     0},
+    {"a sum name that begins with a parenthesis, in an SFV file",
+     "x.sfv",
+     H32 + "  (x) = 1\n",
+     {{"(x) = 1", htMD5, H32}},
+     0},
+    {"several digests on a line are not understood; a name may still look like one",
+     "list.txt",
+     H32 + "  " + H40 + "  a\n" + H32 + " " + H40 + " a\na " + H8 + " " + H32 + "\na  " + H32 +
+         "  " + H40 + "\n" + H32 + "  " + H40 + "\n",
+     {{H40, htMD5, H32}},
+     4},
+    {"a file of one digest checks the file it is named after",
+     "image.iso.sha256",
+     H64 + "\n",
+     {{"image.iso", htSHA256, H64}},
+     0},
+    {"a file of one digest among comments, its type from its length",
+     "disk.img.MD5SUM",
+     "; by hand\n\n  " + H40 + " \r\n",
+     {{"disk.img", htSHA1, H40}},
+     0},
+    {"one digest in a file that names no other file, or two digests",
+     "SHA256SUMS",
+     H64 + "\n",
+     {},
+     1},
+    {"two digests alone are not understood", "x.sha256", H64 + "\n" + H64 + "\n", {}, 2},
 };
 
 TEST(VerificationReader, LayoutsAndOddCases) {
@@ -136,6 +199,16 @@ TEST(VerificationReader, UnreadLineNumbersAndTypeSources) {
         ParseVerificationText(H32 + "  a\nMD5 (b) = " + H32 + "\n", "SUMS", htRIPEMD128);
     EXPECT_EQ(chosen.Entries[0].HashType, htRIPEMD128);
     EXPECT_EQ(chosen.Entries[1].HashType, htMD5);
+}
+
+// Every line is one of blank, comment, entry or not understood, counted once.
+TEST(VerificationReader, EveryLineIsCountedOnce) {
+    const TVerificationList list = ParseVerificationText(
+        "; ours\n# theirs\n\n \t\n" + H32 + "  a\ngarbage\n" + H32 + "  b", "MD5SUMS");
+    EXPECT_EQ(list.CommentLines, 2);
+    EXPECT_EQ(list.BlankLines, 2);
+    EXPECT_EQ(list.Entries.size(), 2u);
+    EXPECT_EQ(list.UnreadLines, 1);
 }
 
 TEST(VerificationReader, TypeFromFileName) {

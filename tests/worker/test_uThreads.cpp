@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -282,6 +284,13 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
 
     cases.push_back({"/dev/null", "S P 0 100 H", "", ""});
 
+    // A pseudo-file says its size is 0 and holds text all the same.
+    std::ifstream versionFile("/proc/version", std::ios::binary);
+    const std::string version((std::istreambuf_iterator<char>(versionFile)),
+                              std::istreambuf_iterator<char>());
+    ASSERT_FALSE(version.empty());
+    cases.push_back({"/proc/version", "S P 0 99 100 H", "", version});
+
     const std::string oddName = Folder.Write("\xff\xfe line\nfeed\\", "odd");
     cases.push_back({oddName, "S P 0 100 100 H", "", "odd"});
 
@@ -317,6 +326,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
         EXPECT_EQ(ErrorOf(mine), testCase.Error);
         EXPECT_EQ(record->ErrorMessage, testCase.Error);
         EXPECT_EQ(ReasonOf(mine), testCase.Reason);
+        EXPECT_EQ(record->ErrorReason, testCase.Reason);
         if (testCase.Error.empty()) {
             ExpectSameHashes(record->Hashes, DigestsAtOnce(CRC32AndMD5, testCase.Content));
         } else {
@@ -370,7 +380,7 @@ namespace {
 
 // The files whose reads go wrong, by inode: the worker reads them on its own thread.
 std::atomic<ino_t> FailingFile{0};   // EIO once the first buffer is in
-std::atomic<ino_t> EndingFile{0};    // ends after the first buffer, as if cut off
+std::atomic<ino_t> EndingFile{0};    // ends after the first buffer, as sysfs files end short
 std::atomic<ino_t> TricklingFile{0}; // never more than a few bytes per call, but all of them
 
 ssize_t FaultyRead(int handle, void* buffer, std::size_t count) {
@@ -422,8 +432,8 @@ TEST_F(Worker, ReadFaultsEndOnlyTheirFileWithTheSystemsReason) {
         // The second buffer is read while the first is hashed: its fault ends the file before
         // the first buffer's progress is posted.
         {failing, "S P 0 E", "[EReadError] Stream read error", "Input/output error"},
-        {ending, "S P 0 E", "[EReadError] Stream read error",
-         "The file ended after 262144 of 524288 bytes"},
+        // Its size did not change: it was only a guess, as a sysfs file's page is.
+        {ending, "S P 0 50 100 H", "", ""},
         {trickling, "S P 0 50 100 100 H", "", ""},
         {next, "S P 0 100 100 H", "", ""},
     };
@@ -435,6 +445,8 @@ TEST_F(Worker, ReadFaultsEndOnlyTheirFileWithTheSystemsReason) {
         EXPECT_EQ(ReasonOf(mine), row.Reason);
     }
     ExpectSameHashes(RecordOf(events, trickling)->Hashes, DigestsAtOnce(CRC32AndMD5, content));
+    ExpectSameHashes(RecordOf(events, ending)->Hashes,
+                     DigestsAtOnce(CRC32AndMD5, content.substr(0, Buffer)));
 }
 
 namespace {
