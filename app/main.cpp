@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         // Logging out and SIGTERM end the program as closing the window does, settings included.
-        CloseOnTermination(&formMain);
+        CloseOnTermination(&formMain, [&formMain] { formMain.CloseForSessionEnd(); });
 
         formMain.show();
         result = TApplication::exec();

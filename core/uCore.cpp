@@ -122,6 +122,8 @@ void TCore::SetCommandLine(const TCommandLine& commandLine) {
     CommandLinePaths = commandLine.Paths;
     CommandLineVerifyFiles = commandLine.VerifyFiles;
     CommandLineChoosesVerifyFiles = commandLine.ChooseVerifyFiles;
+    if (commandLine.IgnoreMissing)
+        FileVerifier->SetLeaveOutMissing(true);
 }
 
 void TCore::ProcessCommandLine() {

@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -457,12 +458,25 @@ void TFormMain::LoadWindowSettings() {
 void TFormMain::SaveWindowSettings() {
     std::string failure;
     // The window closes in any case; the user learns, once, that the choices were not kept.
-    if (!Core.SaveSettings(&failure) && !SettingsSaveFailureShown) {
-        SettingsSaveFailureShown = true;
-        MessageDlg(this, mtWarning,
-                   ToDisplayText("The settings could not be saved to \"" + Core.SettingsFile() +
-                                 "\": " + failure + "."));
+    if (Core.SaveSettings(&failure) || SettingsSaveFailureShown)
+        return;
+    SettingsSaveFailureShown = true;
+    std::string text =
+        "The settings could not be saved to \"" + Core.SettingsFile() + "\": " + failure;
+    if (!text.ends_with('.'))
+        text += '.';
+    if (EndingSession) {
+        std::cerr << "digestor: " << text << '\n';
+        Core.AddMessage(
+            {mkWarning, "The settings could not be saved", {Core.SettingsFile()}, failure});
+    } else {
+        MessageDlg(this, mtWarning, ToDisplayText(text));
     }
+}
+
+void TFormMain::CloseForSessionEnd() {
+    EndingSession = true;
+    close();
 }
 
 void TFormMain::FormShow() {

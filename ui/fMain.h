@@ -82,6 +82,10 @@ public:
     int GetMessageSeverity() const { return MessageSeverity; }
     /// Height of the area below the menu bar, tool bar and status bar included.
     int ClientHeight() const;
+    /// Closes the window because the session ends or the system asks the program to end: nobody
+    /// may be there to answer a question, so a problem is told on the standard error stream and
+    /// in the messages list, never in a box that waits.
+    void CloseForSessionEnd();
 
 signals:
     /// The close request was granted: the program ends.
@@ -221,6 +225,7 @@ private:
     std::unique_ptr<Ui::TFormMain> ui;
     TCore& Core;
     bool SettingsSaveFailureShown = false;
+    bool EndingSession = false;
     std::array<THashRow, HashTypeCount> HashRows{};
     /// The file the display shows: the one the worker started last.
     THashFilePtr ShownRecord;

@@ -214,6 +214,10 @@ TFormVerify::TFormVerify(TCore& core, QWidget* parent)
         ui->ComboBoxAmbiguousType, &QComboBox::currentIndexChanged, this,
         [](TFormVerify* form) { form->Verifier.SetAmbiguousType(form->AmbiguousType()); });
 
+    ui->CheckBoxLeaveOutMissing->setChecked(Verifier.LeavesOutMissing());
+    GuardedConnect(ui->CheckBoxLeaveOutMissing, &QCheckBox::toggled, this,
+                   [](TFormVerify* form, bool on) { form->Verifier.SetLeaveOutMissing(on); });
+
     TimerFlush->setSingleShot(true);
     TimerFlush->setInterval(FlushInterval);
     GuardedConnect(TimerFlush, &QTimer::timeout, this, &TFormVerify::Flush);

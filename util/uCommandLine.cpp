@@ -30,6 +30,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (text == "--version") {
             result.Action = caVersion;
             return result;
+        } else if (text == "--ignore-missing") {
+            result.IgnoreMissing = true;
         } else if (text == "--verify" || text == "-c" || text.starts_with("--verify=") ||
                    text.starts_with("-c")) {
             // The file follows as the next argument, or joined: --verify=FILE, -cFILE.
@@ -63,6 +65,8 @@ std::string CommandLineHelp() {
            "                 check the files a checksum file lists (SFV, md5sum and sha*sum\n"
            "                 files, BSD tagged lines); may be given more than once; last on\n"
            "                 the line without a file, it asks for the checksum files\n"
+           "      --ignore-missing\n"
+           "                 leave out the entries of checksum files whose files do not exist\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "  --             end of options: every later argument is a file or folder\n"

@@ -22,6 +22,8 @@ struct TCommandLine {
     /// --verify or -c ended the line without a file (as a desktop entry's "--verify %f" does when
     /// it is given none): the user chooses the checksum files in the window.
     bool ChooseVerifyFiles = false;
+    /// --ignore-missing: entries of checksum files whose files do not exist are left out.
+    bool IgnoreMissing = false;
     /// The reason of caError, without the program's name.
     std::string Error;
 };

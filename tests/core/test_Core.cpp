@@ -155,7 +155,10 @@ TEST_F(CoreTest, CommandLineChecksItsChecksumFilesAndAddsItsPaths) {
     // "--verify" without a file: the user is asked for the checksum files.
     commandLine.VerifyFiles.clear();
     commandLine.ChooseVerifyFiles = true;
+    EXPECT_FALSE(Core->Verifier().LeavesOutMissing());
+    commandLine.IgnoreMissing = true;
     Core->SetCommandLine(commandLine);
+    EXPECT_TRUE(Core->Verifier().LeavesOutMissing());
     Core->ProcessCommandLine();
     EXPECT_EQ(verifications, 1);
     EXPECT_EQ(choices, 1);

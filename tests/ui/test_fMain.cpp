@@ -128,16 +128,44 @@ TEST_F(MainWindowTest, FailedSaveIsReportedOnceWithItsReason) {
     EXPECT_EQ(boxes.Shown[0].Type, mtWarning);
     EXPECT_EQ(boxes.Shown[0].Text.toStdString(),
               "The settings could not be saved to \"" + SettingsFile + "\": Not a directory.");
+
+    // A reason that is a sentence of its own keeps its one full stop. (The FIFO cannot be read
+    // either: the start tells that first.)
+    SettingsFile = Folder + "/fifo.ini";
+    ASSERT_EQ(::mkfifo(SettingsFile.c_str(), 0600), 0);
+    CreateWindows();
+    EXPECT_TRUE(Form->close());
+    ASSERT_EQ(boxes.Shown.size(), 3u);
+    const QString text = boxes.Shown[2].Text;
+    EXPECT_TRUE(text.startsWith("The settings could not be saved")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(".") && !text.endsWith("..")) << text.toStdString();
 }
 
 TEST_F(MainWindowTest, TerminationClosesTheWindowAndSavesTheSettings) {
     CreateWindows();
-    CloseOnTermination(Form);
+    CloseOnTermination(Form, [this] { Form->CloseForSessionEnd(); });
     QSignalSpy closed(Form, &TFormMain::Closed);
     ASSERT_EQ(::raise(SIGTERM), 0);
     EXPECT_TRUE(WaitFor([&] { return closed.count() == 1; }));
     EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(std::filesystem::exists(SettingsFile));
+}
+
+// Nobody may be there to answer a box when the system ends the program: a failed save of the
+// settings is told in the messages (and on the standard error stream), and the program ends.
+TEST_F(MainWindowTest, TerminationEndsWithoutABoxWhenTheSettingsCannotBeSaved) {
+    MakeFile("plain-file");
+    SettingsFile = Folder + "/plain-file/Settings.ini";
+    TRecordedMessageBoxes boxes;
+    CreateWindows();
+    CloseOnTermination(Form, [this] { Form->CloseForSessionEnd(); });
+    QSignalSpy closed(Form, &TFormMain::Closed);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(WaitFor([&] { return closed.count() == 1; }));
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_EQ(MessageLines().mid(0, 3),
+              (QStringList{"[14:05:09] The settings could not be saved",
+                           QString::fromStdString(SettingsFile), "Not a directory"}));
 }
 
 TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {

@@ -92,6 +92,16 @@ TEST_F(VerifyWindowTest, AChecksumFileThatCannotBeReadIsReportedWithWhyAndTheOth
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
 
     EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(), "1 OK");
+
+    // Missing files left out, as the check box asks: the summary counts them.
+    const std::string mirror =
+        MakeFile("mirror.md5", "900150983cd24fb0d6963f7d28e17f72  good.txt\n"
+                               "900150983cd24fb0d6963f7d28e17f72  other.iso\n");
+    FormVerify().findChild<QCheckBox*>("CheckBoxLeaveOutMissing")->setChecked(true);
+    Core->VerifyFiles({mirror});
+    ASSERT_TRUE(WaitFor([&] { return finished.count() > 1; }));
+    EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(),
+              "1 OK, 1 missing left out");
     const QString messages = MessageLines().join("\n");
     const std::pair<std::string, QString> cases[] = {{gone, std::strerror(ENOENT)},
                                                      {fifo, "Not a regular file"}};

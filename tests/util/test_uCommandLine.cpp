@@ -15,6 +15,7 @@ struct TParseCase {
     TArgs VerifyFiles;
     std::string Error;
     bool ChooseVerifyFiles = false;
+    bool IgnoreMissing = false;
 };
 
 TEST(CommandLine, ParsesArgumentsInOrder) {
@@ -44,6 +45,7 @@ TEST(CommandLine, ParsesArgumentsInOrder) {
         // Last on the line without a file ("--verify %f" given no file): the user chooses.
         {{"-c"}, caRun, {}, {}, "", true},
         {{"a", "-c", "x.sfv", "--verify"}, caRun, {"a"}, {"x.sfv"}, "", true},
+        {{"--ignore-missing", "-c", "x.sfv"}, caRun, {}, {"x.sfv"}, "", false, true},
         {{"--verify="}, caError, {}, {}, "option '--verify=' needs a checksum file"},
         {{"--verify", ""}, caError, {}, {}, "option '--verify' needs a checksum file"},
     };
@@ -56,6 +58,7 @@ TEST(CommandLine, ParsesArgumentsInOrder) {
             EXPECT_EQ(result.Paths, row.Paths);
             EXPECT_EQ(result.VerifyFiles, row.VerifyFiles);
             EXPECT_EQ(result.ChooseVerifyFiles, row.ChooseVerifyFiles);
+            EXPECT_EQ(result.IgnoreMissing, row.IgnoreMissing);
         }
     }
 }
