@@ -100,8 +100,7 @@ TEST_F(VerifyWindowTest, AChecksumFileThatCannotBeReadIsReportedWithWhyAndTheOth
     FormVerify().findChild<QCheckBox*>("CheckBoxLeaveOutMissing")->setChecked(true);
     Core->VerifyFiles({mirror});
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 1; }));
-    EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(),
-              "1 OK, 1 missing left out");
+    EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(), "1 OK, 1 missing left out");
     const QString messages = MessageLines().join("\n");
     const std::pair<std::string, QString> cases[] = {{gone, std::strerror(ENOENT)},
                                                      {fifo, "Not a regular file"}};
