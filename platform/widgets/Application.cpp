@@ -29,7 +29,7 @@ void TApplication::ShowException(const std::exception& error) {
                  QString::fromUtf8(ExceptionReason(error)));
 }
 
-void CloseOnTermination(QWidget* window, std::function<void()> close) {
+void CloseOnTermination(QWidget* window, const std::function<void()>& close) {
     auto* notifier = new TTerminationNotifier(window);
     QObject::connect(notifier, &TTerminationNotifier::Requested, window,
                      [close] { Guarded(close); });

@@ -25,4 +25,4 @@ class QWidget;
 /// Runs `close` when the desktop session ends (logout) or the system asks the program to end
 /// (SIGTERM, SIGHUP, SIGINT): the window's close path, without waiting for anybody to answer a
 /// question. The watch lives as long as `window`; one window at a time may have it.
-void CloseOnTermination(QWidget* window, std::function<void()> close);
+void CloseOnTermination(QWidget* window, const std::function<void()>& close);
