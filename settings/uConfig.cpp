@@ -94,7 +94,7 @@ void MakeFolders(const std::string& folder) {
 
 void TConfig::SetDefaults() {
     UpperCaseHash = false;
-    HashTypes = AllHashTypes();
+    HashTypes = StandardHashTypes();
     SaveLogHashType = htNone;
     SaveLogVerifyFormat = vfSFV;
     SaveLogFileName.clear();

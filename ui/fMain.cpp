@@ -406,7 +406,7 @@ void TFormMain::BuildHashRows() {
     HashRows[htED2K] = {f.EditED2K, f.CheckBoxED2K, f.SB_CopyED2K, f.SB_CompareED2K,
                         f.SB_SelectED2K};
 
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         const THashRow& row = HashRows[t];
         GuardedConnect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
         connect(row.CheckBox, &QWidget::customContextMenuRequested, this,
@@ -540,7 +540,7 @@ void TFormMain::SetClientHeight(int clientHeight) {
 
 THashTypes TFormMain::GetTickedHashTypes() const {
     THashTypes types = 0;
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         if (HashRows[t].CheckBox->isChecked())
             types |= HashTypeBit(static_cast<THashType>(t));
     }
@@ -548,13 +548,13 @@ THashTypes TFormMain::GetTickedHashTypes() const {
 }
 
 void TFormMain::SetTickedHashTypes(THashTypes types) {
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         HashRows[t].CheckBox->setChecked(InSet(types, static_cast<THashType>(t)));
     HandleHashTypeChange();
 }
 
 void TFormMain::TickAllHashTypes(bool ticked) {
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         HashRows[t].CheckBox->setChecked(ticked);
     HandleHashTypeChange();
 }
@@ -564,12 +564,12 @@ void TFormMain::HandleHashTypeChange() {
 }
 
 void TFormMain::HandleHashSelectClick(QObject* sender) {
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         HashRows[t].CheckBox->setChecked(HashRows[t].SelectButton == sender);
 }
 
 void TFormMain::HandleHashCompareClick(QObject* sender) {
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         if (HashRows[t].CompareButton != sender)
             continue;
         // The digest as the field shows it: in the chosen case, empty when not computed.
@@ -751,7 +751,7 @@ void TFormMain::HandleLogSaveFailed(const std::string&, const std::string& text,
 // Digest fields, export and the comparison options
 
 void TFormMain::HandleHashCopyClick(QObject* sender) {
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         const THashRow& row = HashRows[t];
         if (row.CopyButton != sender)
             continue;
@@ -774,7 +774,7 @@ void TFormMain::ActionUpperCaseHashExecute() {
 }
 
 void TFormMain::RecaseHashFields(bool upper) {
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         QLineEdit* edit = HashRows[t].Edit;
         ShowText(edit, QString::fromStdString(WithLetterCase(edit->text().toStdString(), upper)));
     }
@@ -793,7 +793,7 @@ void TFormMain::ActionExportToClipboardExecute() {
     };
     for (const auto& [label, edit] : properties)
         text += label->text() + " " + edit->text() + lineEnd;
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         if (HashRows[t].CheckBox->isChecked()) {
             text += QString::fromStdString(HashTypeToName(static_cast<THashType>(t))) + "  " +
                     HashRows[t].Edit->text() + lineEnd;
@@ -860,7 +860,7 @@ void TFormMain::ClearHashFields() {
 }
 
 void TFormMain::ClearHashFieldsNow() {
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         HashRows[t].Edit->clear();
 }
 
@@ -903,7 +903,7 @@ void TFormMain::ShowHashes(const THashList& hashes) {
 }
 
 void TFormMain::ShowHashesNow(const THashList& hashes) {
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         ShowText(HashRows[t].Edit, QString::fromStdString(Core.ApplyHashCase(
                                        hashes.GetHash(static_cast<THashType>(t)))));
     }

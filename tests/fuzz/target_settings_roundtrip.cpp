@@ -14,9 +14,10 @@ void Run(std::string_view data) {
     config.UpperCaseHash = (byte(0) & 1) != 0;
     config.SaveLogUseFullPath = (byte(0) & 2) != 0;
     config.SaveLogVerifyFormat = static_cast<TVerificationFormat>((byte(0) >> 2) % 3);
-    config.SaveLogHashType = static_cast<THashType>(byte(1) % (htED2K + 1));
-    config.HashTypes =
-        (static_cast<THashTypes>(byte(2)) | static_cast<THashTypes>(byte(3)) << 8) & AllHashTypes();
+    config.SaveLogHashType = static_cast<THashType>(byte(1) % (LastHashType + 1));
+    config.HashTypes = (static_cast<THashTypes>(byte(2)) | static_cast<THashTypes>(byte(3)) << 8 |
+                        static_cast<THashTypes>(byte(1)) << 16) &
+                       AllHashTypes();
     config.SaveLogFileName = std::string(data.substr(4));
 
     TMemoryStream stream;

@@ -71,7 +71,7 @@ TEST(Config, CreatedZeroAndDefaults) {
 
     const TConfig config = Defaults();
     EXPECT_FALSE(config.UpperCaseHash);
-    EXPECT_EQ(config.HashTypes, AllHashTypes());
+    EXPECT_EQ(config.HashTypes, StandardHashTypes());
     EXPECT_EQ(config.SaveLogHashType, htNone);
     EXPECT_EQ(config.SaveLogVerifyFormat, vfSFV);
     EXPECT_EQ(config.SaveLogFileName, "");
@@ -212,7 +212,7 @@ TEST(Config, PathWithLineBreakIsNotStored) {
     TConfig loaded = Defaults();
     TMemoryStream stream(text);
     loaded.LoadFromStream(stream);
-    EXPECT_EQ(loaded.HashTypes, AllHashTypes());
+    EXPECT_EQ(loaded.HashTypes, StandardHashTypes());
 }
 
 TEST(Config, PathWithBlanksOrControlsAtItsEndsIsNotStored) {

@@ -26,9 +26,9 @@ namespace {
 
 TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
     CreateWindows();
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         EXPECT_TRUE(Form->HashRow(t).CheckBox->isChecked()) << t;
-    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), AllHashTypes());
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), StandardHashTypes());
     EXPECT_FALSE(Action("ActionUpperCaseHash")->isChecked());
 
     EXPECT_EQ(Form->ClientHeight(), 495);
@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
 
 TEST_F(MainWindowTest, HashTypeCaptionsStayClearOfTheDigestFields) {
     CreateWindows();
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         const THashRow& row = Form->HashRow(t);
         EXPECT_EQ(QFontInfo(row.CheckBox->font()).pixelSize(), 15) << t;
         EXPECT_EQ(row.CheckBox->x(), 24) << t;
@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
     WriteSettings("[General]\r\nUpperCaseHash=1\r\nHashTypes=MD5,SHA1\r\n");
     CreateWindows();
     THashTypes ticked = 0;
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         if (Form->HashRow(t).CheckBox->isChecked())
             ticked |= HashTypeBit(static_cast<THashType>(t));
     }
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
     EXPECT_TRUE(boxes.Shown[0].Text.contains("The default settings are used."));
     EXPECT_TRUE(boxes.Shown[0].Text.contains("The file is locked for writing by another program"))
         << boxes.Shown[0].Text.toStdString();
-    EXPECT_EQ(Core->HashTypes(), AllHashTypes());
+    EXPECT_EQ(Core->HashTypes(), StandardHashTypes());
     ASSERT_NE(Core->Run().Worker(), nullptr);
     Core->AddPaths({MakeFile("f")});
     EXPECT_TRUE(WaitForStatus("Finished"));
@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
     Form->HashRow(htMD4).CheckBox->setChecked(true);
     EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), HashTypeBit(htMD4));
     Action("ActionSelectAll")->trigger();
-    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), AllHashTypes());
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), StandardHashTypes());
 
     // The actions carry their captions, hints, shortcuts and categories.
     struct TActionRow {

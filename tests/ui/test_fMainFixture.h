@@ -206,7 +206,7 @@ protected:
     QString Digest(THashType type) const { return Form->HashRow(type).Edit->text(); }
     /// Ticks exactly `types`, as the user would.
     void Tick(THashTypes types) const {
-        for (int type = FirstHashType; type <= LastHashType; ++type)
+        for (int type = FirstHashType; type <= LastStandardHashType; ++type)
             Form->HashRow(type).CheckBox->setChecked(InSet(types, static_cast<THashType>(type)));
     }
     /// Puts a message into the messages list, as the core reports one.

@@ -198,6 +198,7 @@ TEST_F(SaveLogTest, SettingsPreselectTheListsAndAnUnknownFormatSelectsSFV) {
         {"VerifyFormat=SUM\r\nHashType=SHA256\r\nUseFullPath=1\r\n", vfSum, htSHA256, true},
         {"VerifyFormat=sum\r\nHashType=Bogus\r\nUseFullPath=0\r\n", vfSFV, htNone, false},
         {"VerifyFormat=\r\nHashType=ED2K\r\n", vfSFV, htED2K, false},
+        {"VerifyFormat=SUM\r\nHashType=BLAKE2b-512\r\n", vfSum, htBLAKE2B, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Settings);
@@ -208,7 +209,8 @@ TEST_F(SaveLogTest, SettingsPreselectTheListsAndAnUnknownFormatSelectsSFV) {
         EXPECT_EQ(Dialog().GetUseFullPath(), row.FullPath);
         EXPECT_EQ(Dialog().GetTargetPath(), "/some/where.sfv");
         EXPECT_EQ(DialogControl<QComboBox>("ComboBox_FileFormat")->count(), 2);
-        EXPECT_EQ(DialogControl<QComboBox>("ComboBox_HashType")->count(), 11);
+        // "Auto", the ten and the six more types.
+        EXPECT_EQ(DialogControl<QComboBox>("ComboBox_HashType")->count(), 17);
         Windows.reset();
     }
 }
