@@ -6,7 +6,7 @@ DIGESTOR_PACKAGES=(
     libcrypto++-dev libssl-dev zlib1g-dev libisal-dev librhash-dev libgcrypt20-dev
     libsodium-dev libb2-dev
     libgtest-dev libgmock-dev clang-format clang-tidy
-    coreutils rhash cksfv
+    coreutils rhash cksfv openssl
     xvfb xauth fonts-liberation
     desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
 )

@@ -773,7 +773,8 @@ void TFormMain::ActionVerifyFileExecute() {
     if (!FileDialogs().OpenFiles(
             this, "Verify checksum file",
             {"Checksum files (*.sfv *.md5 *.md5sum *.sha1 *.sha1sum *.sha256 *.sha256sum *.sha512 "
-             "*.sha512sum *.md4 *.ed2k *SUMS *SUMS.txt)",
+             "*.sha512sum *.sha224 *.sha224sum *.sha384 *.sha384sum *.sha3 *.sha3-256 *.sha3-512 "
+             "*.b2 *.b2sum *.md4 *.ed2k *SUMS *SUMS.txt b2sums.txt)",
              "All files (*)"},
             files))
         return;

@@ -209,7 +209,7 @@ THashType TagToHashType(std::string_view tag) {
         THashType Type;
     };
     // The names written by coreutils (--tag), rhash (--bsd) and OpenSSL (1.x and 3.x).
-    static constexpr std::array<TTag, 18> Tags{{
+    static constexpr std::array<TTag, 32> Tags{{
         {"CRC32", htCRC32},
         {"MD2", htMD2},
         {"MD4", htMD4},
@@ -228,6 +228,21 @@ THashType TagToHashType(std::string_view tag) {
         {"RIPEMD160", htRIPEMD160},
         {"RIPEMD-160", htRIPEMD160},
         {"ED2K", htED2K},
+        {"SHA224", htSHA224},
+        {"SHA2-224", htSHA224},
+        {"SHA-224", htSHA224},
+        {"SHA384", htSHA384},
+        {"SHA2-384", htSHA384},
+        {"SHA-384", htSHA384},
+        {"SHA3-256", htSHA3_256},
+        {"SHA3-512", htSHA3_512},
+        // b2sum writes "BLAKE2b" for its full length only; "BLAKE2b-256" is another digest.
+        {"BLAKE2B", htBLAKE2B},
+        {"BLAKE2B-512", htBLAKE2B},
+        {"BLAKE2B512", htBLAKE2B},
+        {"BLAKE2S", htBLAKE2S},
+        {"BLAKE2S-256", htBLAKE2S},
+        {"BLAKE2S256", htBLAKE2S},
     }};
     const std::string upper = AsciiUpperCase(tag);
     for (const TTag& entry : Tags) {
@@ -246,7 +261,7 @@ THashType FileNameToHashType(std::string_view fileName) {
         std::string_view Text;
         THashType Type;
     };
-    static constexpr std::array<TSuffix, 7> Extensions{{
+    static constexpr std::array<TSuffix, 13> Extensions{{
         {".SFV", htCRC32},
         {".MD2", htMD2},
         {".MD4", htMD4},
@@ -254,6 +269,13 @@ THashType FileNameToHashType(std::string_view fileName) {
         {".SHA1", htSHA1},
         {".SHA256", htSHA256},
         {".SHA512", htSHA512},
+        {".SHA224", htSHA224},
+        {".SHA384", htSHA384},
+        {".SHA3-256", htSHA3_256},
+        {".SHA3-512", htSHA3_512},
+        // Either SHA-3 length: the 128-digit digests then go by their length.
+        {".SHA3", htSHA3_256},
+        {".B2", htBLAKE2B},
     }};
     for (const TSuffix& suffix : Extensions) {
         if (name.ends_with(suffix.Text) || name.ends_with(std::string(suffix.Text) + "SUM")) {
@@ -264,10 +286,15 @@ THashType FileNameToHashType(std::string_view fileName) {
         return htED2K;
     }
     // "SHA256SUMS", "MD5SUM", "SHA1SUMS.txt": the type's name and "SUM" begin the name.
-    for (THashType type : {htMD5, htSHA1, htSHA256, htSHA512, htMD4, htMD2}) {
+    for (THashType type : {htMD5, htSHA1, htSHA256, htSHA512, htMD4, htMD2, htSHA224, htSHA384,
+                           htSHA3_256, htSHA3_512}) {
         if (name.starts_with(AsciiUpperCase(HashTypeInfos[type].Name) + "SUM")) {
             return type;
         }
+    }
+    // b2sum's own list, "B2SUMS" or "b2sums.txt".
+    if (name.starts_with("B2SUM")) {
+        return htBLAKE2B;
     }
     return htNone;
 }

@@ -89,6 +89,15 @@ TEST(VerificationRun, FilesOfThePeerToolsVerify) {
         {"cksfv", "cksfv data/* > list.sfv", "list.sfv", plainNames, 1},
         {"rhash", "rhash --sfv data/* > list.sfv", "list.sfv", plainNames, 1},
         {"rhash", "rhash --bsd --md5 --sha256 data/* > list.txt", "list.txt", plainNames, 2},
+        {"b2sum", "b2sum data/* > b2sums.txt", "b2sums.txt", allNames, 1},
+        {"b2sum", "b2sum --tag data/* > list.txt", "list.txt", allNames, 1},
+        // Nothing names the type: BLAKE2b is one of the three types of 128 digits.
+        {"b2sum", "b2sum data/* > list.txt", "list.txt", allNames, 1},
+        {"sha224sum", "sha224sum data/* > SHA224SUMS", "SHA224SUMS", allNames, 1},
+        {"sha384sum", "sha384sum --tag data/* > list.txt", "list.txt", allNames, 1},
+        {"sha384sum", "sha384sum -b data/* > check.sha384", "check.sha384", allNames, 1},
+        {"openssl", "openssl dgst -sha3-256 data/* > list.txt", "list.txt", plainNames, 1},
+        {"rhash", "rhash --bsd --sha3-512 --blake2s data/* > list.txt", "list.txt", plainNames, 2},
     };
     for (const auto& tool : tools) {
         if (!HaveTool(tool.Tool)) {
@@ -134,6 +143,7 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         {"sha1 only", HashTypeBit(htSHA1)},
         {"line\nbreak\\.bin", HashTypeBit(htSHA256)},
         {"ripemd", HashTypeBit(htRIPEMD160) | HashTypeBit(htED2K)},
+        {"blake2 and sha3", HashTypeBit(htBLAKE2B) | HashTypeBit(htSHA3_256)},
     };
     std::vector<THashFilePtr> records;
     for (const auto& file : files) {
@@ -152,11 +162,14 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         std::size_t Entries;
         std::size_t Ok;
     } saves[] = {
-        {vfSum, htNone, "auto.txt", 4, 4},
+        {vfSum, htNone, "auto.txt", 5, 5},
         // SFV cannot carry a line break; the name written in its place names no file.
-        {vfSFV, htNone, "auto.sfv", 4, 3},
+        {vfSFV, htNone, "auto.sfv", 5, 4},
         // Records without the type are written as comments, which are not entries.
         {vfSum, htSHA256, "log.sha256", 1, 1},
+        {vfSum, htBLAKE2B, "log.b2", 1, 1},
+        // Of the three types of 64 digits, the one that matches.
+        {vfSum, htSHA3_256, "log.txt", 1, 1},
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.FileName);

@@ -125,13 +125,15 @@ TEST_F(SaveLogTest, EmptyLogWritesTheHeaderOnlyRelativeToTheCurrentFolder) {
 }
 
 TEST_F(SaveLogTest, SavedFilesPassThePeersTools) {
-    for (const char* tool : {"cksfv", "rhash", "md5sum", "sha1sum", "sha256sum", "sha512sum"}) {
+    for (const char* tool : {"cksfv", "rhash", "md5sum", "sha1sum", "sha256sum", "sha512sum",
+                             "sha224sum", "sha384sum", "b2sum"}) {
         if (!HaveTool(tool))
             GTEST_SKIP() << tool << " is not installed";
     }
     const std::string first = MakeFile("first.txt", "The first file\n");
     const std::string second = MakeFile("second name.bin", std::string(70000, '\x9c'));
     CreateWindows();
+    ChooseMoreHashTypes(HashTypeBit(htSHA224) | HashTypeBit(htSHA384) | HashTypeBit(htBLAKE2B));
     Core->AddPaths({first, second});
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(Core->Run().Log().Count(), 2);
@@ -148,6 +150,10 @@ TEST_F(SaveLogTest, SavedFilesPassThePeersTools) {
          "sha256sum -c check.sha256"},
         {{.Format = sum, .HashType = "SHA512", .Target = "check.sha512"},
          "sha512sum -c check.sha512"},
+        {{.Format = sum, .HashType = "SHA224", .Target = "SHA224SUMS"}, "sha224sum -c SHA224SUMS"},
+        {{.Format = sum, .HashType = "SHA384", .Target = "check.sha384"},
+         "sha384sum -c check.sha384"},
+        {{.Format = sum, .HashType = "BLAKE2b-512", .Target = "b2sums.txt"}, "b2sum -c b2sums.txt"},
     };
     for (auto row : cases) {
         SCOPED_TRACE(row.Command);
