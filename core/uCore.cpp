@@ -49,6 +49,8 @@ void TCore::LoadSettings() {
         Settings.SetDefaults();
         throw;
     }
+    // A type ticked in a file written by hand, or by a program that kept no rows, has its row.
+    Settings.MoreHashRows = (Settings.MoreHashRows | Settings.HashTypes) & MoreHashTypes();
 }
 
 bool TCore::SaveSettings(std::string* failure) {
@@ -67,7 +69,12 @@ void TCore::Stop() {
 
 void TCore::SetHashTypes(THashTypes types) {
     Settings.HashTypes = types;
+    Settings.MoreHashRows |= types & MoreHashTypes();
     HashRun->SetHashTypes(types);
+}
+
+void TCore::SetMoreHashRows(THashTypes types) {
+    Settings.MoreHashRows = types & MoreHashTypes();
 }
 
 std::string TCore::ApplyHashCase(const std::string& digest) const {

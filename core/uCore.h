@@ -77,9 +77,14 @@ public:
 
     // Hash types and the letter case of digests.
 
-    /// The types for the next file the worker starts, and for text.
+    /// The types for the next file the worker starts, and for text. A type beyond the ten gets
+    /// its row too.
     void SetHashTypes(THashTypes types);
     THashTypes HashTypes() const { return Settings.HashTypes; }
+    /// The types beyond the ten that have a row in the main window; every such type that is
+    /// ticked has one.
+    void SetMoreHashRows(THashTypes types);
+    THashTypes MoreHashRows() const { return Settings.MoreHashRows; }
     void SetUpperCaseHash(bool upper) { Settings.UpperCaseHash = upper; }
     bool UpperCaseHash() const { return Settings.UpperCaseHash; }
     /// `digest` in the letter case the settings ask for.

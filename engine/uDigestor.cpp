@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "backends/CryptoppAdapters.h"
+#include "backends/GcryptAdapters.h"
 #include "backends/IsalAdapters.h"
 #include "backends/RhashAdapters.h"
 #include "uText.h"
@@ -105,11 +106,15 @@ THashTypes TextToHashTypes(std::string_view text) {
 }
 
 THashTypes AllHashTypes() {
-    THashTypes set = 0;
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
-        set |= HashTypeBit(static_cast<THashType>(t));
-    }
-    return set;
+    return (THashTypes{2} << LastHashType) - HashTypeBit(FirstHashType);
+}
+
+THashTypes StandardHashTypes() {
+    return (THashTypes{2} << LastStandardHashType) - HashTypeBit(FirstHashType);
+}
+
+THashTypes MoreHashTypes() {
+    return AllHashTypes() & ~StandardHashTypes();
 }
 
 std::string DigestToHex(const std::uint8_t* bytes, std::size_t count) {
@@ -160,6 +165,24 @@ std::unique_ptr<TDigestor> TDigestor::CreateByType(int type) {
         break;
     case htED2K:
         digestor = std::make_unique<TDigestorED2K>();
+        break;
+    case htSHA224:
+        digestor = std::make_unique<TDigestorSHA224>();
+        break;
+    case htSHA384:
+        digestor = std::make_unique<TDigestorSHA384>();
+        break;
+    case htSHA3_256:
+        digestor = std::make_unique<TDigestorSHA3_256>();
+        break;
+    case htSHA3_512:
+        digestor = std::make_unique<TDigestorSHA3_512>();
+        break;
+    case htBLAKE2B:
+        digestor = std::make_unique<TDigestorBLAKE2B>();
+        break;
+    case htBLAKE2S:
+        digestor = std::make_unique<TDigestorBLAKE2S>();
         break;
     default:
         ThrowNotSupported(type);
@@ -212,6 +235,12 @@ template class TLibraryDigestor<htSHA256>;
 template class TLibraryDigestor<htSHA512>;
 template class TLibraryDigestor<htRIPEMD128>;
 template class TLibraryDigestor<htRIPEMD160>;
+template class TLibraryDigestor<htSHA224>;
+template class TLibraryDigestor<htSHA384>;
+template class TLibraryDigestor<htSHA3_256>;
+template class TLibraryDigestor<htSHA3_512>;
+template class TLibraryDigestor<htBLAKE2B>;
+template class TLibraryDigestor<htBLAKE2S>;
 
 TDigestorCRC32::TDigestorCRC32() : Engine(std::make_unique<TChosenAdapter<htCRC32>>()) {}
 

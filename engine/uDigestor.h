@@ -25,10 +25,19 @@ enum THashType : int {
     htRIPEMD128,
     htRIPEMD160,
     htED2K,
+    // The types beyond the window's ten fixed rows, chosen with "More hash types...".
+    htSHA224,
+    htSHA384,
+    htSHA3_256,
+    htSHA3_512,
+    htBLAKE2B,
+    htBLAKE2S,
 };
-constexpr int HashTypeCount = 11; ///< htNone included
+constexpr int HashTypeCount = 17; ///< htNone included
 constexpr THashType FirstHashType = htCRC32;
-constexpr THashType LastHashType = htED2K;
+/// The last of the ten types that the main window always has a row for.
+constexpr THashType LastStandardHashType = htED2K;
+constexpr THashType LastHashType = htBLAKE2S;
 
 /// A set of hash types: bit n stands for type n.
 using THashTypes = std::uint32_t;
@@ -48,12 +57,15 @@ enum TDigestBackend : int {
     dbZlib,
     dbIsal,
     dbRhash,
+    dbGcrypt,
+    dbSodium,
+    dbLibb2,
 };
-constexpr int DigestBackendCount = 6;
+constexpr int DigestBackendCount = 9;
 
 /// Display names of the back-end libraries, indexed by TDigestBackend.
 constexpr std::array<std::string_view, DigestBackendCount> DigestBackendNames{
-    "", "Crypto++", "OpenSSL", "zlib", "ISA-L", "librhash"};
+    "", "Crypto++", "OpenSSL", "zlib", "ISA-L", "librhash", "libgcrypt", "libsodium", "libb2"};
 
 /// What the engine knows about a hash type apart from how to compute it.
 struct THashTypeInfo {
@@ -78,6 +90,12 @@ inline constexpr std::array<THashTypeInfo, HashTypeCount> HashTypeInfos{{
     {htRIPEMD128, "RipeMD128", 16, true, dbCryptopp},
     {htRIPEMD160, "RipeMD160", 20, true, dbRhash},
     {htED2K, "ED2K", 16, false, dbRhash},
+    {htSHA224, "SHA224", 28, false, dbRhash},
+    {htSHA384, "SHA384", 48, false, dbRhash},
+    {htSHA3_256, "SHA3-256", 32, false, dbGcrypt},
+    {htSHA3_512, "SHA3-512", 64, false, dbGcrypt},
+    {htBLAKE2B, "BLAKE2b-512", 64, false, dbGcrypt},
+    {htBLAKE2S, "BLAKE2s-256", 32, false, dbGcrypt},
 }};
 
 constexpr bool HashTypeInfosMatchEnumeration() {
@@ -90,6 +108,7 @@ constexpr bool HashTypeInfosMatchEnumeration() {
 }
 static_assert(HashTypeInfosMatchEnumeration(),
               "HashTypeInfos must hold one row per THashType, in the order of its values");
+static_assert(LastHashType < 32, "a THashTypes mask must hold a bit for every type");
 
 /// Names by which types are stored in settings and shown, indexed by THashType.
 extern const std::array<std::string_view, HashTypeCount> HashTypeNames;
@@ -103,8 +122,12 @@ std::string HashTypesToText(THashTypes set);
 /// Splits at ","; blanks around a piece are ignored, empty pieces are skipped, an unknown piece
 /// adds htNone.
 THashTypes TextToHashTypes(std::string_view text);
-/// CRC32 to ED2K.
+/// Every type the engine computes, CRC32 to BLAKE2s-256.
 THashTypes AllHashTypes();
+/// CRC32 to ED2K: the ten types the main window always has a row for, all ticked by default.
+THashTypes StandardHashTypes();
+/// The types after ED2K, which get a row in the main window only when chosen.
+THashTypes MoreHashTypes();
 /// Upper-case hexadecimal text of `count` bytes.
 std::string DigestToHex(const std::uint8_t* bytes, std::size_t count);
 /// Lower-case hexadecimal text of `count` bytes.
@@ -135,7 +158,7 @@ public:
     /// Feeds the bytes of an already encoded text.
     void UpdateText(std::string_view text);
 
-    /// New digestor for types 1 to 10; EDigestorError for any other value.
+    /// New digestor for any type of AllHashTypes(); EDigestorError for any other value.
     static std::unique_ptr<TDigestor> CreateByType(int type);
     /// Equal after trimming characters 0..32 at both ends and ignoring ASCII letter case.
     static bool SameDigest(std::string_view a, std::string_view b);
@@ -212,6 +235,30 @@ public:
 class TDigestorRIPEMD160 final : public TLibraryDigestor<htRIPEMD160> {
 public:
     const char* ClassName() const override { return "TDigestorRIPEMD160"; }
+};
+class TDigestorSHA224 final : public TLibraryDigestor<htSHA224> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA224"; }
+};
+class TDigestorSHA384 final : public TLibraryDigestor<htSHA384> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA384"; }
+};
+class TDigestorSHA3_256 final : public TLibraryDigestor<htSHA3_256> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA3_256"; }
+};
+class TDigestorSHA3_512 final : public TLibraryDigestor<htSHA3_512> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA3_512"; }
+};
+class TDigestorBLAKE2B final : public TLibraryDigestor<htBLAKE2B> {
+public:
+    const char* ClassName() const override { return "TDigestorBLAKE2B"; }
+};
+class TDigestorBLAKE2S final : public TLibraryDigestor<htBLAKE2S> {
+public:
+    const char* ClassName() const override { return "TDigestorBLAKE2S"; }
 };
 
 /// Bytes of one ED2K block.

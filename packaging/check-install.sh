@@ -65,7 +65,9 @@ mime_errors=$(update-mime-database "$usr/share/mime" 2>&1) && [ -z "$mime_errors
 samples="$stage/samples"
 mkdir "$samples"
 cases=(SHA256SUMS:text/x-sha256sums a.sfv:text/x-sfv B.MD5:text/x-md5sums
-    sha1sums.txt:text/x-sha1sums c.sha512sum:text/x-sha512sums notes.txt:none SUMS:none)
+    sha1sums.txt:text/x-sha1sums c.sha512sum:text/x-sha512sums SHA384SUMS:text/x-sha384sums
+    d.sha224:text/x-sha224sums e.sha3:text/x-sha3sums b2sums.txt:text/x-b2sums
+    f.b2:text/x-b2sums notes.txt:none SUMS:none)
 for case in "${cases[@]}"; do
     printf '%s  notes.txt\n' e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 \
         >"$samples/${case%%:*}"

@@ -94,7 +94,8 @@ void MakeFolders(const std::string& folder) {
 
 void TConfig::SetDefaults() {
     UpperCaseHash = false;
-    HashTypes = AllHashTypes();
+    HashTypes = StandardHashTypes();
+    MoreHashRows = 0;
     SaveLogHashType = htNone;
     SaveLogVerifyFormat = vfSFV;
     SaveLogFileName.clear();
@@ -106,6 +107,9 @@ void TConfig::LoadFromStream(TStream& stream) {
     ini.ReadBool("General", "UpperCaseHash", UpperCaseHash);
     if (const auto value = ini.Value("General", "HashTypes")) {
         HashTypes = TextToHashTypes(*value);
+    }
+    if (const auto value = ini.Value("General", "MoreHashRows")) {
+        MoreHashRows = TextToHashTypes(*value) & MoreHashTypes();
     }
     if (const auto value = ini.Value("SaveLog", "HashType")) {
         SaveLogHashType = NameToHashType(*value);
@@ -129,6 +133,10 @@ void TConfig::SaveToStream(TStream& stream) const {
     text += "[General]\r\n";
     text += std::string("UpperCaseHash=") + BoolText(UpperCaseHash) + "\r\n";
     text += "HashTypes=" + HashTypesToText(HashTypes) + "\r\n";
+    // Only when there are such rows: the file of a user who never chose one keeps its layout.
+    if ((MoreHashRows & MoreHashTypes()) != 0) {
+        text += "MoreHashRows=" + HashTypesToText(MoreHashRows & MoreHashTypes()) + "\r\n";
+    }
     text += "\r\n";
     text += "[SaveLog]\r\n";
     text += "HashType=" + HashTypeToName(SaveLogHashType) + "\r\n";

@@ -19,9 +19,10 @@ class TConfig {
 public:
     /// Sets every field to its default.
     void SetDefaults();
-    /// Reads the six keys of an INI text; a key that is absent keeps its field's value.
+    /// Reads the seven keys of an INI text; a key that is absent keeps its field's value.
     void LoadFromStream(TStream& stream);
-    /// Writes the settings as the nine lines of the settings file.
+    /// Writes the settings as the nine lines of the settings file, and a tenth, "MoreHashRows",
+    /// when rows of more types are chosen.
     void SaveToStream(TStream& stream) const;
     /// Reads the file while holding a shared lock on it.
     void LoadFromFile(const std::string& path);
@@ -42,6 +43,8 @@ public:
 
     bool UpperCaseHash = false;
     THashTypes HashTypes = 0;
+    /// The types beyond the ten that have a row in the main window ("More hash types...").
+    THashTypes MoreHashRows = 0;
     THashType SaveLogHashType = htNone;
     TVerificationFormat SaveLogVerifyFormat = vfNone;
     std::string SaveLogFileName;

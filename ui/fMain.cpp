@@ -17,6 +17,7 @@
 #include "fCompare.h"
 #include "fCompareFiles.h"
 #include "fLog.h"
+#include "fMoreHashTypes.h"
 #include "fSaveLog.h"
 #include "fText.h"
 #include "fVerify.h"
@@ -36,11 +37,13 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -62,6 +65,46 @@ constexpr QSize DesignClientSize(449, 588);
 // Status bar panels.
 enum : int { spWorker = 0, spSeverity, spCounts, spSpeed, spPercent, spStatus };
 constexpr int CountsPanelWidth = 70;
+
+// How far one hash type's row lies below the one above it.
+constexpr int HashRowSpacing = 24;
+
+// Check box captions of the more types that differ from their names: the 80 pixels before the
+// digest field cannot hold "BLAKE2b-512", and b2sum means that length by "BLAKE2b" too.
+constexpr std::pair<THashType, const char*> ShortCaptions[] = {
+    {htBLAKE2B, "BLAKE2b"},
+    {htBLAKE2S, "BLAKE2s"},
+};
+
+// A caption wider than its box ("SHA3-256" in a wide face) takes the narrower cut of its face,
+// and where the face has none, a smaller size, down to a size still easily read.
+void FitHashRowCaption(QCheckBox& box) {
+    constexpr int SmallestPixelSize = 11;
+    const auto fits = [&box] {
+        box.ensurePolished();
+        return box.sizeHint().width() <= box.width();
+    };
+    if (fits())
+        return;
+    QFont font = box.font();
+    font.setStretch(QFont::SemiCondensed);
+    box.setFont(font);
+    static const QRegularExpression fontSize(QStringLiteral("font-size: *\\d+px"));
+    const QString sheet = box.styleSheet();
+    for (int size = QFontInfo(box.font()).pixelSize() - 1; size >= SmallestPixelSize && !fits();
+         --size) {
+        box.setStyleSheet(
+            QString(sheet).replace(fontSize, QStringLiteral("font-size: %1px").arg(size)));
+    }
+}
+
+QString HashRowCaption(THashType type) {
+    for (const auto& [shortened, caption] : ShortCaptions) {
+        if (shortened == type)
+            return QString::fromLatin1(caption);
+    }
+    return QString::fromStdString(HashTypeToName(type));
+}
 
 // Height of a window manager's title bar, for sizing before the window is framed.
 constexpr int AssumedTitleBarHeight = 32;
@@ -203,6 +246,8 @@ void TFormMain::SetupForm() {
     // rows), progress bar, messages list; the status bar keeps to the bottom.
     Anchors = new TAnchorLayout(ui->ClientArea, DesignClientSize);
     const TAnchors stretch = akLeft | akTop | akRight;
+    ProgressBarDesign = ui->ProgressBar->geometry();
+    MessagesDesign = ui->ListBox_Messages->geometry();
     for (QWidget* control : std::initializer_list<QWidget*>{ui->MainToolBar, ui->Panel_DragAndDrop,
                                                             ui->Panel_HoldControl, ui->EditFile,
                                                             ui->ProgressBar, ui->ListBox_Messages})
@@ -226,6 +271,7 @@ void TFormMain::SetupForm() {
     PopupMenu_HashTypes->setObjectName("PopupMenu_HashTypes");
     PopupMenu_HashTypes->addAction(ui->ActionSelectAll);
     PopupMenu_HashTypes->addAction(ui->ActionSelectNone);
+    PopupMenu_HashTypes->addAction(ui->ActionMoreHashTypes);
     PopupMenu_Messages = new QMenu(this);
     PopupMenu_Messages->setObjectName("PopupMenu_Messages");
     PopupMenu_Messages->addAction(ui->ActionCopyMessages);
@@ -341,6 +387,8 @@ void TFormMain::ConnectActions() {
                    &TFormMain::ActionSelectAllExecute);
     GuardedConnect(f.ActionSelectNone, &QAction::triggered, this,
                    &TFormMain::ActionSelectNoneExecute);
+    GuardedConnect(f.ActionMoreHashTypes, &QAction::triggered, this,
+                   &TFormMain::ActionMoreHashTypesExecute);
     GuardedConnect(f.ActionSaveLog, &QAction::triggered, this, &TFormMain::ActionSaveLogExecute);
     GuardedConnect(f.ActionHelp, &QAction::triggered, this, &TFormMain::ActionHelpExecute);
     GuardedConnect(f.ActionForum, &QAction::triggered, this, &TFormMain::ActionForumExecute);
@@ -406,6 +454,8 @@ void TFormMain::BuildHashRows() {
                              f.SB_SelectRMD160};
     HashRows[htED2K] = {f.EditED2K, f.CheckBoxED2K, f.SB_CopyED2K, f.SB_CompareED2K,
                         f.SB_SelectED2K};
+    for (int t = LastStandardHashType + 1; t <= LastHashType; ++t)
+        HashRows[t] = BuildMoreHashRow(static_cast<THashType>(t));
 
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const THashRow& row = HashRows[t];
@@ -421,8 +471,11 @@ void TFormMain::BuildHashRows() {
                        [button = row.CompareButton](TFormMain* form) {
                            form->HandleHashCompareClick(button);
                        });
-        // The buttons carry no captions; their tips say what they do.
-        const QString caption = row.CheckBox->text();
+        // The buttons carry no captions; their tips say what they do, a shortened caption's type
+        // by its full name.
+        const QString caption = t > LastStandardHashType
+                                    ? QString::fromStdString(HashTypeToName(THashType(t)))
+                                    : row.CheckBox->text();
         row.CheckBox->setToolTip("Hash files with " + caption);
         row.SelectButton->setToolTip("Tick only " + caption);
         row.CopyButton->setToolTip("Copy the " + caption + " digest");
@@ -435,6 +488,89 @@ void TFormMain::BuildHashRows() {
             row.CopyButton, &QToolButton::clicked, this,
             [button = row.CopyButton](TFormMain* form) { form->HandleHashCopyClick(button); });
     }
+}
+
+THashRow TFormMain::BuildMoreHashRow(THashType type) {
+    // Made like the last of the ten, whose controls give the look, and placed by LayOutHashRows.
+    const THashRow& model = HashRows[LastStandardHashType];
+    QWidget* area = ui->ClientArea;
+    const QString caption = HashRowCaption(type);
+    const QString suffix = QString(caption).replace('-', '_');
+    const auto button = [&](const QToolButton* like, const QString& name) {
+        auto* made = new QToolButton(area);
+        made->setObjectName(name + suffix);
+        made->setGeometry(like->geometry());
+        made->setAutoRaise(like->autoRaise());
+        made->setIcon(like->icon());
+        return made;
+    };
+    THashRow row;
+    row.SelectButton = button(model.SelectButton, "SB_Select");
+    row.CheckBox = new QCheckBox(caption, area);
+    row.CheckBox->setObjectName("CheckBox" + suffix);
+    row.CheckBox->setGeometry(model.CheckBox->geometry());
+    row.CheckBox->setStyleSheet(model.CheckBox->styleSheet());
+    row.CheckBox->setFont(model.CheckBox->font());
+    row.CheckBox->setContextMenuPolicy(model.CheckBox->contextMenuPolicy());
+    FitHashRowCaption(*row.CheckBox);
+    row.Edit = new QLineEdit(area);
+    row.Edit->setObjectName("Edit" + suffix);
+    row.Edit->setGeometry(model.Edit->geometry());
+    row.Edit->setFont(model.Edit->font());
+    row.Edit->setStyleSheet(model.Edit->styleSheet());
+    row.Edit->setReadOnly(true);
+    row.CopyButton = button(model.CopyButton, "SB_Copy");
+    row.CompareButton = button(model.CompareButton, "SB_Compare");
+
+    // In the tab order after the row above; the select button and the check box keep their
+    // place at the left, as the ten's do, but move with their row.
+    QWidget* previous = HashRows[type - 1].CompareButton;
+    for (QWidget* control :
+         {static_cast<QWidget*>(row.SelectButton), static_cast<QWidget*>(row.CheckBox),
+          static_cast<QWidget*>(row.Edit), static_cast<QWidget*>(row.CopyButton),
+          static_cast<QWidget*>(row.CompareButton)}) {
+        control->hide();
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    Anchors->Anchor(row.SelectButton, akLeft | akTop);
+    Anchors->Anchor(row.CheckBox, akLeft | akTop);
+    return row;
+}
+
+bool TFormMain::HasHashRow(int type) const {
+    return type <= LastStandardHashType || InSet(Core.MoreHashRows(), static_cast<THashType>(type));
+}
+
+void TFormMain::LayOutHashRows() {
+    // The more types' rows follow the ten in the order of the types, each as far below the one
+    // above as the ten are; the progress bar and the messages list move down by the rows shown.
+    int top = Anchors->DesignGeometry(HashRows[LastStandardHashType].Edit).top();
+    int shown = 0;
+    for (int t = LastStandardHashType + 1; t <= LastHashType; ++t) {
+        const THashRow& row = HashRows[t];
+        const bool visible = HasHashRow(t);
+        if (visible) {
+            top += HashRowSpacing;
+            ++shown;
+        }
+        for (QWidget* control :
+             {static_cast<QWidget*>(row.SelectButton), static_cast<QWidget*>(row.CheckBox),
+              static_cast<QWidget*>(row.Edit), static_cast<QWidget*>(row.CopyButton),
+              static_cast<QWidget*>(row.CompareButton)}) {
+            QRect design = Anchors->DesignGeometry(control);
+            design.moveTop(top);
+            Anchors->SetDesignGeometry(control, design);
+            control->setVisible(visible);
+        }
+    }
+    Anchors->SetDesignGeometry(ui->ProgressBar,
+                               ProgressBarDesign.translated(0, shown * HashRowSpacing));
+    Anchors->SetDesignGeometry(ui->ListBox_Messages,
+                               MessagesDesign.translated(0, shown * HashRowSpacing));
+    Anchors->Apply();
+    // The height rule of the messages list, for the rows now shown.
+    ShowMessages(MessagesVisible, true);
 }
 
 void TFormMain::LockWindowSize() {
@@ -452,6 +588,7 @@ void TFormMain::LoadWindowSettings() {
         TApplication::ShowException(error);
     }
     SetTickedHashTypes(Core.HashTypes());
+    LayOutHashRows();
     ui->ActionUpperCaseHash->setChecked(Core.UpperCaseHash());
 }
 
@@ -568,8 +705,11 @@ void TFormMain::SetTickedHashTypes(THashTypes types) {
 }
 
 void TFormMain::TickAllHashTypes(bool ticked) {
-    for (int t = FirstHashType; t <= LastHashType; ++t)
-        HashRows[t].CheckBox->setChecked(ticked);
+    // Every box of the window: the rows shown.
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (HasHashRow(t))
+            HashRows[t].CheckBox->setChecked(ticked);
+    }
     HandleHashTypeChange();
 }
 
@@ -601,6 +741,25 @@ void TFormMain::ActionSelectNoneExecute() {
     TickAllHashTypes(false);
 }
 
+void TFormMain::ActionMoreHashTypesExecute() {
+    const THashTypes before = Core.MoreHashRows();
+    THashTypes chosen = before;
+    if (!FormMoreHashTypes || !FormMoreHashTypes->Execute(this, chosen))
+        return;
+    // A row that goes takes its type out of the ticked ones first, or the type would keep it; a
+    // row that comes is ticked, as the user wants its digests.
+    for (int t = LastStandardHashType + 1; t <= LastHashType; ++t) {
+        if (InSet(before & ~chosen, static_cast<THashType>(t)))
+            HashRows[t].CheckBox->setChecked(false);
+    }
+    Core.SetMoreHashRows(chosen);
+    for (int t = LastStandardHashType + 1; t <= LastHashType; ++t) {
+        if (InSet(chosen & ~before, static_cast<THashType>(t)))
+            HashRows[t].CheckBox->setChecked(true);
+    }
+    LayOutHashRows();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Adding paths
 
@@ -628,7 +787,8 @@ void TFormMain::ActionVerifyFileExecute() {
     if (!FileDialogs().OpenFiles(
             this, "Verify checksum file",
             {"Checksum files (*.sfv *.md5 *.md5sum *.sha1 *.sha1sum *.sha256 *.sha256sum *.sha512 "
-             "*.sha512sum *.md4 *.ed2k *SUMS *SUMS.txt)",
+             "*.sha512sum *.sha224 *.sha224sum *.sha384 *.sha384sum *.sha3 *.sha3-256 *.sha3-512 "
+             "*.b2 *.b2sum *.md4 *.ed2k *SUMS *SUMS.txt b2sums.txt)",
              "All files (*)"},
             files))
         return;
@@ -969,6 +1129,10 @@ void TFormMain::SetFormSaveLog(TFormSaveLog* formSaveLog) {
 
 void TFormMain::SetFormAbout(TFormAbout* formAbout) {
     FormAbout = formAbout;
+}
+
+void TFormMain::SetFormMoreHashTypes(TFormMoreHashTypes* formMoreHashTypes) {
+    FormMoreHashTypes = formMoreHashTypes;
 }
 
 void TFormMain::ActionSaveLogExecute() {

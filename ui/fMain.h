@@ -24,6 +24,7 @@ class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
 class TFormLog;
+class TFormMoreHashTypes;
 class TFormSaveLog;
 class TFormText;
 class TFormVerify;
@@ -67,8 +68,10 @@ public:
     void SetFormCompareFiles(TFormCompareFiles* formCompareFiles);
     void SetFormSaveLog(TFormSaveLog* formSaveLog);
     void SetFormAbout(TFormAbout* formAbout);
+    void SetFormMoreHashTypes(TFormMoreHashTypes* formMoreHashTypes);
 
-    /// The controls of one hash type's row.
+    /// The controls of one hash type's row; a type beyond the ten has its controls whether its
+    /// row is shown or not.
     const THashRow& HashRow(int type) const { return HashRows.at(static_cast<std::size_t>(type)); }
     /// The actions the log viewer's buttons trigger.
     QAction* SaveLogAction() const;
@@ -105,6 +108,11 @@ private:
     void FormCloseQuery(bool& canClose);
     void FormDestroy();
     void BuildHashRows();
+    THashRow BuildMoreHashRow(THashType type);
+    /// Shows the rows of the more types the core has rows for, below the ten, and moves what
+    /// lies below them; the window's height follows.
+    void LayOutHashRows();
+    bool HasHashRow(int type) const;
     void LockWindowSize();
     void LoadWindowSettings();
     void SaveWindowSettings();
@@ -178,6 +186,7 @@ private:
     void ActionCancelUpdate();
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
+    void ActionMoreHashTypesExecute();
     void ActionSaveLogExecute();
     void ActionHelpExecute();
     void ActionForumExecute();
@@ -240,6 +249,9 @@ private:
     int MessageSeverity = 0;
 
     TAnchorLayout* Anchors = nullptr;
+    /// Where the form puts the progress bar and the messages list, below the ten rows.
+    QRect ProgressBarDesign;
+    QRect MessagesDesign;
     QMenu* PopupMenu_HashTypes = nullptr;
     QMenu* PopupMenu_Messages = nullptr;
     QTimer* TimerSpeed = nullptr;
@@ -250,5 +262,6 @@ private:
     QPointer<TFormAbout> FormAbout;
     QPointer<TFormVerify> FormVerify;
     QPointer<TFormCompareFiles> FormCompareFiles;
+    QPointer<TFormMoreHashTypes> FormMoreHashTypes;
     bool Shown = false;
 };

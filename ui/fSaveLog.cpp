@@ -80,9 +80,13 @@ void TFormSaveLog::BitBtn_SaveClick() {
 
 QStringList TFormSaveLog::SaveDialogFilters() {
     // Linux names need no dot, so "any file" is "*"; sum files also go by the extensions and
-    // the names that md5sum and sha1sum users give them.
-    return {"Any files (*)", "Simple file verification (*.sfv)",
-            "MD5 sum files (*.md5sum *.md5 MD5SUMS)", "SHA1 sum files (*.sha1sum *.sha1 SHA1SUMS)"};
+    // the names that the users of the sum tools give them.
+    return {"Any files (*)",
+            "Simple file verification (*.sfv)",
+            "MD5 sum files (*.md5sum *.md5 MD5SUMS)",
+            "SHA1 sum files (*.sha1sum *.sha1 SHA1SUMS)",
+            "SHA-2 and SHA-3 sum files (*.sha224 *.sha256 *.sha384 *.sha512 *.sha3 *SUMS)",
+            "BLAKE2 sum files (*.b2 b2sums.txt B2SUMS)"};
 }
 
 void TFormSaveLog::SpeedButton_BrowseClick() {

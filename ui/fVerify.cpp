@@ -191,7 +191,7 @@ TFormVerify::TFormVerify(TCore& core, QWidget* parent)
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setColumnWidth(TVerifyModel::vcFile, 260);
     view->setColumnWidth(TVerifyModel::vcResult, 110);
-    view->setColumnWidth(TVerifyModel::vcType, 70);
+    view->setColumnWidth(TVerifyModel::vcType, 95);
     view->setColumnWidth(TVerifyModel::vcExpected, 260);
     view->setColumnWidth(TVerifyModel::vcComputed, 260);
     // Rows stay in the order of the checksum file until the user sorts by a column.

@@ -8,6 +8,7 @@ class TFormCompare;
 class TFormCompareFiles;
 class TFormLog;
 class TFormMain;
+class TFormMoreHashTypes;
 class TFormSaveLog;
 class TFormText;
 class TFormVerify;
@@ -31,6 +32,7 @@ public:
     TFormSaveLog& SaveLog() const { return *FormSaveLog; }
     TFormVerify& Verify() const { return *FormVerify; }
     TFormCompareFiles& CompareFiles() const { return *FormCompareFiles; }
+    TFormMoreHashTypes& MoreHashTypesDialog() const { return *FormMoreHashTypes; }
 
 private:
     std::unique_ptr<TFormMain> FormMain;
@@ -41,4 +43,5 @@ private:
     std::unique_ptr<TFormCompareFiles> FormCompareFiles;
     std::unique_ptr<TFormSaveLog> FormSaveLog;
     std::unique_ptr<TFormVerify> FormVerify;
+    std::unique_ptr<TFormMoreHashTypes> FormMoreHashTypes;
 };

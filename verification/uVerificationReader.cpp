@@ -312,7 +312,7 @@ std::string BaseName(std::string_view fileName) {
 
 // The type an extension names (".MD5", ".SHA256SUM", ".SFV"; in capitals), or htNone.
 THashType ExtensionToHashType(std::string_view extension) {
-    static constexpr std::array<TTypeName, 8> Extensions{{
+    static constexpr std::array<TTypeName, 14> Extensions{{
         {".SFV", htCRC32},
         {".MD2", htMD2},
         {".MD4", htMD4},
@@ -321,6 +321,13 @@ THashType ExtensionToHashType(std::string_view extension) {
         {".SHA256", htSHA256},
         {".SHA512", htSHA512},
         {".ED2K", htED2K},
+        {".SHA224", htSHA224},
+        {".SHA384", htSHA384},
+        {".SHA3-256", htSHA3_256},
+        {".SHA3-512", htSHA3_512},
+        // Either SHA-3 length: the 128-digit digests then go by their length.
+        {".SHA3", htSHA3_256},
+        {".B2", htBLAKE2B},
     }};
     if (extension.ends_with("SUM")) {
         extension.remove_suffix(3);
@@ -362,7 +369,7 @@ bool TVerificationList::HasAmbiguousTypes() const {
 
 THashType TagToHashType(std::string_view tag) {
     // The names written by coreutils (--tag), rhash (--bsd) and OpenSSL (1.x and 3.x).
-    static constexpr std::array<TTypeName, 18> Tags{{
+    static constexpr std::array<TTypeName, 32> Tags{{
         {"CRC32", htCRC32},
         {"MD2", htMD2},
         {"MD4", htMD4},
@@ -381,6 +388,21 @@ THashType TagToHashType(std::string_view tag) {
         {"RIPEMD160", htRIPEMD160},
         {"RIPEMD-160", htRIPEMD160},
         {"ED2K", htED2K},
+        {"SHA224", htSHA224},
+        {"SHA2-224", htSHA224},
+        {"SHA-224", htSHA224},
+        {"SHA384", htSHA384},
+        {"SHA2-384", htSHA384},
+        {"SHA-384", htSHA384},
+        {"SHA3-256", htSHA3_256},
+        {"SHA3-512", htSHA3_512},
+        // b2sum writes "BLAKE2b" for its full length only; "BLAKE2b-256" is another digest.
+        {"BLAKE2B", htBLAKE2B},
+        {"BLAKE2B-512", htBLAKE2B},
+        {"BLAKE2B512", htBLAKE2B},
+        {"BLAKE2S", htBLAKE2S},
+        {"BLAKE2S-256", htBLAKE2S},
+        {"BLAKE2S256", htBLAKE2S},
     }};
     return FindTypeName(Tags, AsciiUpperCase(tag));
 }
@@ -395,10 +417,15 @@ THashType FileNameToHashType(std::string_view fileName) {
         }
     }
     // "SHA256SUMS", "MD5SUM", "SHA1SUMS.txt": the type's name and "SUM" begin the name.
-    for (THashType type : {htMD5, htSHA1, htSHA256, htSHA512, htMD4, htMD2}) {
+    for (THashType type : {htMD5, htSHA1, htSHA256, htSHA512, htMD4, htMD2, htSHA224, htSHA384,
+                           htSHA3_256, htSHA3_512}) {
         if (name.starts_with(AsciiUpperCase(HashTypeInfos[type].Name) + "SUM")) {
             return type;
         }
+    }
+    // b2sum's own list, "B2SUMS" or "b2sums.txt".
+    if (name.starts_with("B2SUM")) {
+        return htBLAKE2B;
     }
     return htNone;
 }

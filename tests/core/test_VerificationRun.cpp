@@ -101,6 +101,15 @@ TEST(VerificationRun, FilesOfThePeerToolsVerify) {
         {"cksfv", "cksfv data/* > list.sfv", "list.sfv", plainNames, 1},
         {"rhash", "rhash --sfv data/* > list.sfv", "list.sfv", plainNames, 1},
         {"rhash", "rhash --bsd --md5 --sha256 data/* > list.txt", "list.txt", plainNames, 2},
+        {"b2sum", "b2sum data/* > b2sums.txt", "b2sums.txt", allNames, 1},
+        {"b2sum", "b2sum --tag data/* > list.txt", "list.txt", allNames, 1},
+        // Nothing names the type: BLAKE2b is one of the three types of 128 digits.
+        {"b2sum", "b2sum data/* > list.txt", "list.txt", allNames, 1},
+        {"sha224sum", "sha224sum data/* > SHA224SUMS", "SHA224SUMS", allNames, 1},
+        {"sha384sum", "sha384sum --tag data/* > list.txt", "list.txt", allNames, 1},
+        {"sha384sum", "sha384sum -b data/* > check.sha384", "check.sha384", allNames, 1},
+        {"openssl", "openssl dgst -sha3-256 data/* > list.txt", "list.txt", plainNames, 1},
+        {"rhash", "rhash --bsd --sha3-512 --blake2s data/* > list.txt", "list.txt", plainNames, 2},
     };
     for (const auto& tool : tools) {
         if (!HaveTool(tool.Tool)) {
@@ -149,6 +158,7 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         // An SFV reader ends a name at the blanks before the digest: "trail " would check "trail".
         {"trail ", HashTypeBit(htCRC32)},
         {"trail", HashTypeBit(htCRC32)},
+        {"blake2 and sha3", HashTypeBit(htBLAKE2B) | HashTypeBit(htSHA3_256)},
     };
     std::vector<THashFilePtr> records;
     for (const auto& file : files) {
@@ -168,12 +178,15 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         std::size_t Ok;
         std::size_t Unfaithful;
     } saves[] = {
-        {vfSum, htNone, "auto.txt", 6, 6, 0},
+        {vfSum, htNone, "auto.txt", 7, 7, 0},
         // SFV can carry neither a line break nor a blank at the end of a name; those records are
         // left as comments, and said.
-        {vfSFV, htNone, "auto.sfv", 4, 4, 2},
+        {vfSFV, htNone, "auto.sfv", 5, 5, 2},
         // Records without the type are written as comments, which are not entries.
         {vfSum, htSHA256, "log.sha256", 1, 1, 0},
+        {vfSum, htBLAKE2B, "log.b2", 1, 1, 0},
+        // Of the three types of 64 digits, the one that matches.
+        {vfSum, htSHA3_256, "log.txt", 1, 1, 0},
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.FileName);

@@ -39,6 +39,7 @@ TConfig Altered() {
     TConfig config;
     config.UpperCaseHash = true;
     config.HashTypes = HashTypeBit(htCRC32);
+    config.MoreHashRows = HashTypeBit(htSHA384);
     config.SaveLogHashType = htMD5;
     config.SaveLogVerifyFormat = vfSum;
     config.SaveLogFileName = "/old/sums.sfv";
@@ -49,6 +50,7 @@ TConfig Altered() {
 void ExpectSame(const TConfig& actual, const TConfig& expected) {
     EXPECT_EQ(actual.UpperCaseHash, expected.UpperCaseHash);
     EXPECT_EQ(actual.HashTypes, expected.HashTypes);
+    EXPECT_EQ(actual.MoreHashRows, expected.MoreHashRows);
     EXPECT_EQ(actual.SaveLogHashType, expected.SaveLogHashType);
     EXPECT_EQ(actual.SaveLogVerifyFormat, expected.SaveLogVerifyFormat);
     EXPECT_EQ(actual.SaveLogFileName, expected.SaveLogFileName);
@@ -71,7 +73,7 @@ TEST(Config, CreatedZeroAndDefaults) {
 
     const TConfig config = Defaults();
     EXPECT_FALSE(config.UpperCaseHash);
-    EXPECT_EQ(config.HashTypes, AllHashTypes());
+    EXPECT_EQ(config.HashTypes, StandardHashTypes());
     EXPECT_EQ(config.SaveLogHashType, htNone);
     EXPECT_EQ(config.SaveLogVerifyFormat, vfSFV);
     EXPECT_EQ(config.SaveLogFileName, "");
@@ -96,6 +98,19 @@ TEST(Config, ReadingRules) {
          [](TConfig& c) {
              c.HashTypes = HashTypeBit(htMD5) | HashTypeBit(htSHA1) | HashTypeBit(htNone);
          }},
+        {"HashTypes takes the more types by their names; names it does not know add htNone", false,
+         "[General]\r\nHashTypes=MD5,SHA3-256,BLAKE2b-512,BLAKE3,sha384\r\n",
+         [](TConfig& c) {
+             c.HashTypes = HashTypeBit(htMD5) | HashTypeBit(htSHA3_256) | HashTypeBit(htBLAKE2B) |
+                           HashTypeBit(htNone);
+         }},
+        {"MoreHashRows keeps the more types only", true,
+         "[General]\r\nMoreHashRows=MD5,SHA224,,BLAKE2s-256,Whirlpool\r\n",
+         [](TConfig& c) { c.MoreHashRows = HashTypeBit(htSHA224) | HashTypeBit(htBLAKE2S); }},
+        {"MoreHashRows present but empty", true, "[General]\r\nMoreHashRows=\r\n",
+         [](TConfig& c) { c.MoreHashRows = 0; }},
+        {"HashType of a more type", true, "[SaveLog]\nHashType=SHA3-512",
+         [](TConfig& c) { c.SaveLogHashType = htSHA3_512; }},
         {"UpperCaseHash=1", false, "[General]\nUpperCaseHash=1",
          [](TConfig& c) { c.UpperCaseHash = true; }},
         {"UpperCaseHash=1yes", false, "[General]\nUpperCaseHash=1yes",
@@ -177,6 +192,7 @@ TEST(Config, SavesTheNineLineLayout) {
     EXPECT_EQ(Saved(config), "[General]\r\n"
                              "UpperCaseHash=1\r\n"
                              "HashTypes=MD5,ED2K\r\n"
+                             "MoreHashRows=SHA384\r\n"
                              "\r\n"
                              "[SaveLog]\r\n"
                              "HashType=MD5\r\n"
@@ -184,7 +200,17 @@ TEST(Config, SavesTheNineLineLayout) {
                              "FileName=/home/\xC3\xA9t\xC3\xA9/\xFF sums.sfv\r\n"
                              "UseFullPath=1\r\n");
 
+    // The more types by their names; their rows' line only when there are such rows.
+    config.HashTypes = HashTypeBit(htSHA224) | HashTypeBit(htBLAKE2B) | HashTypeBit(htCRC32);
+    config.MoreHashRows = HashTypeBit(htSHA224) | HashTypeBit(htBLAKE2B) | HashTypeBit(htSHA3_512);
+    config.SaveLogHashType = htBLAKE2S;
+    EXPECT_NE(Saved(config).find("HashTypes=CRC32,SHA224,BLAKE2b-512\r\n"
+                                 "MoreHashRows=SHA224,SHA3-512,BLAKE2b-512\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(Saved(config).find("HashType=BLAKE2s-256\r\n"), std::string::npos);
+
     config.HashTypes = 0;
+    config.MoreHashRows = 0;
     config.SaveLogHashType = htNone;
     config.SaveLogVerifyFormat = vfNone;
     config.UpperCaseHash = false;
@@ -212,7 +238,7 @@ TEST(Config, PathWithLineBreakIsNotStored) {
     TConfig loaded = Defaults();
     TMemoryStream stream(text);
     loaded.LoadFromStream(stream);
-    EXPECT_EQ(loaded.HashTypes, AllHashTypes());
+    EXPECT_EQ(loaded.HashTypes, StandardHashTypes());
 }
 
 TEST(Config, PathWithBlanksOrControlsAtItsEndsIsNotStored) {

@@ -130,7 +130,7 @@ TEST_F(CompareFilesTest, IdenticalFilesWithAllTypesMatch) {
     QStringList notes = {"Result: 10 out of 10 hashes matched.", "",
                          "Matching: CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,RipeMD160,ED2K"};
     const THashList& hashes = Core->Run().Log().Items(1)->Hashes;
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         const auto type = static_cast<THashType>(t);
         ASSERT_FALSE(hashes.GetHash(type).empty());
         notes << QString::fromStdString("* " + HashTypeToName(type) + ": " + hashes.GetHash(type));

@@ -108,10 +108,12 @@ protected:
 
 TEST_F(FormLogTest, ColumnsComeWithTheWindowHashColumnsHidden) {
     const QAbstractItemModel* model = View->model();
-    const char* captions[] = {"#",    "File",   "Size",   "CRC32",     "MD2",       "MD4", "MD5",
-                              "SHA1", "SHA256", "SHA512", "RipeMD128", "RipeMD160", "ED2K"};
-    ASSERT_EQ(model->columnCount(), 13);
-    for (int column = 0; column < 13; ++column) {
+    const char* captions[] = {"#",         "File",      "Size",        "CRC32",      "MD2",
+                              "MD4",       "MD5",       "SHA1",        "SHA256",     "SHA512",
+                              "RipeMD128", "RipeMD160", "ED2K",        "SHA224",     "SHA384",
+                              "SHA3-256",  "SHA3-512",  "BLAKE2b-512", "BLAKE2s-256"};
+    ASSERT_EQ(model->columnCount(), 19);
+    for (int column = 0; column < 19; ++column) {
         EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString().toStdString(),
                   captions[column]);
         EXPECT_EQ(View->isColumnHidden(column), column >= 3) << column;
@@ -125,7 +127,7 @@ TEST_F(FormLogTest, ColumnsComeWithTheWindowHashColumnsHidden) {
         digests.try_emplace(static_cast<THashType>(type), "x");
     }
     AddHashed(MakeHashed("/all", 1, digests));
-    for (int column = 0; column < 13; ++column) {
+    for (int column = 0; column < 19; ++column) {
         EXPECT_FALSE(View->isColumnHidden(column)) << column;
         EXPECT_EQ(View->columnWidth(column), column == 1 ? 200 : column == 0 ? 30 : 80) << column;
     }

@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, OneFileHashedEndToEnd) {
         EXPECT_EQ(Digest(htCRC32), c.CRC32);
         EXPECT_EQ(Digest(htMD5), c.MD5);
         EXPECT_EQ(Digest(htSHA256), c.SHA256);
-        for (int t = FirstHashType; t <= LastHashType; ++t) {
+        for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
             EXPECT_FALSE(Digest(static_cast<THashType>(t)).isEmpty()) << t;
             EXPECT_EQ(Digest(static_cast<THashType>(t)),
                       Digest(static_cast<THashType>(t)).toLower());
@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, SettingsChooseTypesAndUpperCase) {
     ASSERT_TRUE(WaitForStatus("Finished"));
     EXPECT_EQ(Digest(htMD5), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(Digest(htSHA1), "A9993E364706816ABA3E25717850C26C9CD0D89D");
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         if (t != htMD5 && t != htSHA1) {
             EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
         }
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, CancelDuringTheOnlyFile) {
     EXPECT_EQ(Control<QProgressBar>("ProgressBar")->value(), 0);
     EXPECT_TRUE(MessagesList()->item(0)->text().endsWith("] File cancelled"));
     EXPECT_EQ(MessagesList()->item(1)->text(), QString::fromStdString(big));
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
     ASSERT_EQ(Core->Run().Log().Count(), 1);
     EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, 0u);
@@ -166,9 +166,9 @@ TEST_F(MainWindowTest, SelectNoneMidFileAppliesFromTheNextFile) {
     ASSERT_TRUE(WaitFor([&] { return Core->Run().Log().Count() == 2 && Panel(5) == "Finished"; }));
     EXPECT_TRUE(WaitFor([&] { return Panel(3).isEmpty(); }));
 
-    EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, AllHashTypes());
+    EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, StandardHashTypes());
     EXPECT_EQ(Core->Run().Log().Items(1)->Hashes.Types, 0u);
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
     EXPECT_EQ(Panel(4), "100%");
 }

@@ -13,7 +13,7 @@ namespace {
 
 TEST_F(MainWindowTest, RowControlsHaveTips) {
     CreateWindows();
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         const THashRow& row = Form->HashRow(t);
         const QString caption = row.CheckBox->text();
         for (const QWidget* control : std::initializer_list<const QWidget*>{
@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, MenusAndShortcutsByKeyboard) {
         QTest::keyClick(Form, Qt::Key_Minus, Qt::ControlModifier);
         EXPECT_EQ(Core->HashTypes(), 0u);
         QTest::keyClick(Form, key, Qt::ControlModifier);
-        EXPECT_EQ(Core->HashTypes(), AllHashTypes()) << key;
+        EXPECT_EQ(Core->HashTypes(), StandardHashTypes()) << key;
     }
 
     // F10 opens the first menu.

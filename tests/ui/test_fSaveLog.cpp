@@ -125,13 +125,15 @@ TEST_F(SaveLogTest, EmptyLogWritesTheHeaderOnlyRelativeToTheCurrentFolder) {
 }
 
 TEST_F(SaveLogTest, SavedFilesPassThePeersTools) {
-    for (const char* tool : {"cksfv", "rhash", "md5sum", "sha1sum", "sha256sum", "sha512sum"}) {
+    for (const char* tool : {"cksfv", "rhash", "md5sum", "sha1sum", "sha256sum", "sha512sum",
+                             "sha224sum", "sha384sum", "b2sum"}) {
         if (!HaveTool(tool))
             GTEST_SKIP() << tool << " is not installed";
     }
     const std::string first = MakeFile("first.txt", "The first file\n");
     const std::string second = MakeFile("second name.bin", std::string(70000, '\x9c'));
     CreateWindows();
+    ChooseMoreHashTypes(HashTypeBit(htSHA224) | HashTypeBit(htSHA384) | HashTypeBit(htBLAKE2B));
     Core->AddPaths({first, second});
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(Core->Run().Log().Count(), 2);
@@ -148,6 +150,10 @@ TEST_F(SaveLogTest, SavedFilesPassThePeersTools) {
          "sha256sum -c check.sha256"},
         {{.Format = sum, .HashType = "SHA512", .Target = "check.sha512"},
          "sha512sum -c check.sha512"},
+        {{.Format = sum, .HashType = "SHA224", .Target = "SHA224SUMS"}, "sha224sum -c SHA224SUMS"},
+        {{.Format = sum, .HashType = "SHA384", .Target = "check.sha384"},
+         "sha384sum -c check.sha384"},
+        {{.Format = sum, .HashType = "BLAKE2b-512", .Target = "b2sums.txt"}, "b2sum -c b2sums.txt"},
     };
     for (auto row : cases) {
         SCOPED_TRACE(row.Command);
@@ -198,6 +204,7 @@ TEST_F(SaveLogTest, SettingsPreselectTheListsAndAnUnknownFormatSelectsSFV) {
         {"VerifyFormat=SUM\r\nHashType=SHA256\r\nUseFullPath=1\r\n", vfSum, htSHA256, true},
         {"VerifyFormat=sum\r\nHashType=Bogus\r\nUseFullPath=0\r\n", vfSFV, htNone, false},
         {"VerifyFormat=\r\nHashType=ED2K\r\n", vfSFV, htED2K, false},
+        {"VerifyFormat=SUM\r\nHashType=BLAKE2b-512\r\n", vfSum, htBLAKE2B, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Settings);
@@ -208,7 +215,8 @@ TEST_F(SaveLogTest, SettingsPreselectTheListsAndAnUnknownFormatSelectsSFV) {
         EXPECT_EQ(Dialog().GetUseFullPath(), row.FullPath);
         EXPECT_EQ(Dialog().GetTargetPath(), "/some/where.sfv");
         EXPECT_EQ(DialogControl<QComboBox>("ComboBox_FileFormat")->count(), 2);
-        EXPECT_EQ(DialogControl<QComboBox>("ComboBox_HashType")->count(), 11);
+        // "Auto", the ten and the six more types.
+        EXPECT_EQ(DialogControl<QComboBox>("ComboBox_HashType")->count(), 17);
         Windows.reset();
     }
 }

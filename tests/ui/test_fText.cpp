@@ -178,7 +178,7 @@ TEST_F(TextWindowTest, TextDigestsReplaceTheFileDisplayButStayOutOfTheLog) {
     Memo->setPlainText("abc");
     ClickHash();
     EXPECT_EQ(Panel(5), "Text hashed");
-    for (int type = FirstHashType; type <= LastHashType; ++type)
+    for (int type = FirstHashType; type <= LastStandardHashType; ++type)
         EXPECT_EQ(Digest(static_cast<THashType>(type)), "") << type;
     for (const char* field : {"EditFile", "EditFileSize", "EditAttributes", "EditFileTimeCreated",
                               "EditFileTimeModified"})

@@ -1,5 +1,5 @@
 // Checksum files written by the writer are read back by the checksum tools of the field: GNU
-// coreutils' sum tools for the sum layout, cksfv and rhash for SFV.
+// coreutils' sum tools (b2sum among them) for the sum layout, cksfv and rhash for SFV.
 
 #include "uVerificationFile.h"
 
@@ -81,7 +81,9 @@ TEST(VerificationPeers, SumFilesVerifyWithCoreutils) {
     names.push_back("carriage\rreturn\\and back");
     names.push_back("trailing blank ");
     const std::pair<THashType, const char*> tools[] = {
-        {htMD5, "md5sum"}, {htSHA1, "sha1sum"}, {htSHA256, "sha256sum"}, {htSHA512, "sha512sum"}};
+        {htMD5, "md5sum"},       {htSHA1, "sha1sum"},     {htSHA256, "sha256sum"},
+        {htSHA512, "sha512sum"}, {htSHA224, "sha224sum"}, {htSHA384, "sha384sum"},
+        {htBLAKE2B, "b2sum"}};
     for (const auto& [type, tool] : tools) {
         if (!HaveTool(tool)) {
             GTEST_SKIP() << tool << " is not installed";

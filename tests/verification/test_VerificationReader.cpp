@@ -13,7 +13,9 @@ namespace {
 const std::string H8 = "1234abcd";
 const std::string H32 = "0123456789abcdef0123456789abcdef";
 const std::string H40 = H32 + "01234567";
+const std::string H56 = H40 + H8 + H8;
 const std::string H64 = H32 + H32;
+const std::string H96 = H64 + H32;
 const std::string H128 = H64 + H64;
 
 struct TExpectedEntry {
@@ -69,6 +71,23 @@ const std::vector<TReaderCase> ReaderCases = {
       {"i", htSHA1, H40},
       {"j\nk", htSHA1, H40}},
      0},
+    {"BSD tags of the more types, as coreutils, rhash and OpenSSL write them",
+     "more.txt",
+     "SHA224 (a) = " + H56 + "\nSHA2-384(b)= " + H96 + "\nSHA3-256(c)= " + H64 +
+         "\nSHA3-512 (d) = " + H128 + "\nBLAKE2b (e) = " + H128 + "\nBLAKE2b512(f)= " + H128 +
+         "\nBLAKE2B-512(g)= " + H128 + "\nBLAKE2s (h) = " + H64 + "\nBLAKE2s256(i)= " + H64 +
+         "\nSHA-384 (j) = " + H96 + "\nBLAKE2b-256 (k) = " + H64 + "\n",
+     {{"a", htSHA224, H56},
+      {"b", htSHA384, H96},
+      {"c", htSHA3_256, H64},
+      {"d", htSHA3_512, H128},
+      {"e", htBLAKE2B, H128},
+      {"f", htBLAKE2B, H128},
+      {"g", htBLAKE2B, H128},
+      {"h", htBLAKE2S, H64},
+      {"i", htBLAKE2S, H64},
+      {"j", htSHA384, H96}},
+     1},
     {"type from the extension where the length is ambiguous",
      "x.md4",
      H32 + "  a\n",
@@ -76,12 +95,21 @@ const std::vector<TReaderCase> ReaderCases = {
      0},
     {"type from the length; 32 digits assumed MD5, 40 SHA1",
      "list.txt",
-     H8 + "  a\n" + H32 + "  b\n" + H40 + "  c\n" + H64 + "  d\n" + H128 + "  e\n",
+     H8 + "  a\n" + H32 + "  b\n" + H40 + "  c\n" + H64 + "  d\n" + H128 + "  e\n" + H56 + "  f\n" +
+         H96 + "  g\n",
      {{"a", htCRC32, H8},
       {"b", htMD5, H32},
       {"c", htSHA1, H40},
       {"d", htSHA256, H64},
-      {"e", htSHA512, H128}},
+      {"e", htSHA512, H128},
+      {"f", htSHA224, H56},
+      {"g", htSHA384, H96}},
+     0},
+    {"b2sum's list by its name", "b2sums.txt", H128 + "  a\n", {{"a", htBLAKE2B, H128}}, 0},
+    {"a SHA-3 list of either length by its name",
+     "x.sha3",
+     H64 + "  a\n" + H128 + "  b\n",
+     {{"a", htSHA3_256, H64}, {"b", htSHA512, H128}},
      0},
     {"an extension that does not fit the length gives way to it",
      "x.sha1",
@@ -194,6 +222,21 @@ TEST(VerificationReader, UnreadLineNumbersAndTypeSources) {
     EXPECT_EQ(list.Entries[1].Candidates, HashTypeBit(htSHA1));
     EXPECT_TRUE(list.HasAmbiguousTypes());
 
+    // The lengths the more types share with SHA256 and SHA512: every type of the length is hashed
+    // in the one read.
+    const TVerificationList longer = ParseVerificationText(
+        H64 + "  a\n" + H128 + "  b\n" + H96 + "  c\nBLAKE2b (d) = " + H128 + "\n", "SUMS");
+    ASSERT_EQ(longer.Entries.size(), 4u);
+    EXPECT_EQ(longer.Entries[0].TypeSource, tsAmbiguous);
+    EXPECT_EQ(longer.Entries[0].Candidates,
+              HashTypeBit(htSHA256) | HashTypeBit(htSHA3_256) | HashTypeBit(htBLAKE2S));
+    EXPECT_EQ(longer.Entries[1].TypeSource, tsAmbiguous);
+    EXPECT_EQ(longer.Entries[1].Candidates,
+              HashTypeBit(htSHA512) | HashTypeBit(htSHA3_512) | HashTypeBit(htBLAKE2B));
+    EXPECT_EQ(longer.Entries[2].TypeSource, tsLength);
+    EXPECT_EQ(longer.Entries[2].Candidates, HashTypeBit(htSHA384));
+    EXPECT_EQ(longer.Entries[3].Candidates, HashTypeBit(htBLAKE2B));
+
     // The user's choice for an ambiguous length; the tag still decides its own line.
     const TVerificationList chosen =
         ParseVerificationText(H32 + "  a\nMD5 (b) = " + H32 + "\n", "SUMS", htRIPEMD128);
@@ -213,12 +256,36 @@ TEST(VerificationReader, EveryLineIsCountedOnce) {
 
 TEST(VerificationReader, TypeFromFileName) {
     const std::vector<std::pair<std::string, THashType>> names = {
-        {"a.sfv", htCRC32},       {"dir.x/A.SFV", htCRC32},  {"a.md5", htMD5},
-        {"a.md5sum", htMD5},      {"a.sha1", htSHA1},        {"a.sha1sum", htSHA1},
-        {"a.sha256", htSHA256},   {"a.sha256sum", htSHA256}, {"a.sha512sum", htSHA512},
-        {"SHA256SUMS", htSHA256}, {"MD5SUMS", htMD5},        {"x/SHA1SUMS.txt", htSHA1},
-        {"SHA512SUMS", htSHA512}, {"a.md4", htMD4},          {"a.ed2k", htED2K},
-        {"a.txt", htNone},        {"sfv", htNone},           {"md5.dir/list", htNone},
+        {"a.sfv", htCRC32},
+        {"dir.x/A.SFV", htCRC32},
+        {"a.md5", htMD5},
+        {"a.md5sum", htMD5},
+        {"a.sha1", htSHA1},
+        {"a.sha1sum", htSHA1},
+        {"a.sha256", htSHA256},
+        {"a.sha256sum", htSHA256},
+        {"a.sha512sum", htSHA512},
+        {"SHA256SUMS", htSHA256},
+        {"MD5SUMS", htMD5},
+        {"x/SHA1SUMS.txt", htSHA1},
+        {"SHA512SUMS", htSHA512},
+        {"a.md4", htMD4},
+        {"a.ed2k", htED2K},
+        {"a.txt", htNone},
+        {"sfv", htNone},
+        {"md5.dir/list", htNone},
+        {"a.sha224", htSHA224},
+        {"SHA224SUMS", htSHA224},
+        {"a.sha384sum", htSHA384},
+        {"SHA384SUMS", htSHA384},
+        {"a.sha3", htSHA3_256},
+        {"a.SHA3-512", htSHA3_512},
+        {"SHA3-256SUMS", htSHA3_256},
+        {"a.b2", htBLAKE2B},
+        {"a.b2sum", htBLAKE2B},
+        {"B2SUMS", htBLAKE2B},
+        {"x/b2sums.txt", htBLAKE2B},
+        {"b2.txt", htNone},
     };
     for (const auto& [name, type] : names) {
         EXPECT_EQ(FileNameToHashType(name), type) << name;

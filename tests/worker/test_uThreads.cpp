@@ -1,11 +1,13 @@
 #include "uThreads.h"
 
+#include "../engine/PublishedDigests.h"
 #include "../platform/TestFiles.h"
 #include "EventCollector.h"
 #include "TestDigestors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <fstream>
@@ -567,6 +569,36 @@ TEST_F(Worker, NewTypesApplyFromTheNextFile) {
     ExpectSameHashes(RecordOf(events, a)->Hashes,
                      DigestsAtOnce(CRC32AndMD5, PatternBytes(3 * Buffer)));
     ExpectSameHashes(RecordOf(events, b)->Hashes, DigestsAtOnce(later, "b"));
+}
+
+TEST_F(Worker, TheMoreTypesGiveThePublishedDigestsOfFiles) {
+    // A million "a" spans four buffers, which the lanes share out among themselves; CRC32 is
+    // beside them, as a user would hash.
+    const auto content = [](const TKnownAnswer& row) {
+        std::string bytes;
+        for (int i = 0; i < row.Repeat; ++i) {
+            bytes += row.Piece;
+        }
+        return bytes;
+    };
+    const auto name = [](const TKnownAnswer& row) {
+        return std::to_string(row.Repeat) + " x \"" + std::string(row.Piece) + "\"";
+    };
+    std::vector<std::string> paths;
+    for (const TKnownAnswer& row : kMoreTypesAnswers) {
+        if (std::find(paths.begin(), paths.end(), Folder / name(row)) == paths.end()) {
+            paths.push_back(Folder.Write(name(row), content(row)));
+        }
+    }
+    const THashTypes types = MoreHashTypes() | HashTypeBit(htCRC32);
+    const auto events = Run(types, paths);
+    for (const TKnownAnswer& row : kMoreTypesAnswers) {
+        const THashFilePtr record = RecordOf(events, Folder / name(row));
+        ASSERT_NE(record, nullptr) << name(row);
+        EXPECT_EQ(record->Hashes.Types, types);
+        EXPECT_EQ(record->Hashes.GetHash(row.Type), row.Expected)
+            << HashTypeToName(row.Type) << " of " << name(row);
+    }
 }
 
 TEST_F(Worker, AnItemWithItsOwnTypesIsHashedWithThemAndItsRecordCarriesItsTag) {
