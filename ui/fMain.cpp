@@ -291,6 +291,7 @@ void TFormMain::ConnectCore() {
     GuardedConnect(core, &TCore::LogSaveFailed, this, &TFormMain::HandleLogSaveFailed);
     GuardedConnect(core, &TCore::ChecksumFilesWanted, this,
                    [](TFormMain* form) { form->ui->ActionVerifyFile->trigger(); });
+    GuardedConnect(core, &TCore::ActivationWanted, this, &TFormMain::BringToFront);
     // The comparison options are the core's; the menu shows and sets them.
     GuardedConnect(ui->ActionCompareToNextFile, &QAction::toggled, this,
                    [](TFormMain* form, bool on) { form->Core.SetCompareToNextFile(on); });
@@ -740,6 +741,14 @@ void TFormMain::HandleVerificationStarted() {
     HideHintPanels();
     if (FormVerify)
         FormVerify->ShowVerify(this);
+}
+
+void TFormMain::BringToFront() {
+    // A later start handed its files over: the user, who started it, looks for this window.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TFormMain::HandleLogSaveFailed(const std::string&, const std::string& text,

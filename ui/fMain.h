@@ -130,6 +130,7 @@ private:
     void HandleFilesCompared(const TFileComparison& comparison);
     void HandleCompareModesChanged();
     void HandleVerificationStarted();
+    void BringToFront();
     void HandleLogSaveFailed(const std::string& path, const std::string& text,
                              const std::string& reason);
     void ClearFileDisplay();
