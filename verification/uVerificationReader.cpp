@@ -11,10 +11,6 @@
 
 namespace {
 
-bool IsHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -86,7 +82,7 @@ bool ParseTagged(std::string_view line, bool escaped, TLineFields& fields) {
         return false;
     }
     std::size_t digestStart = line.size();
-    while (digestStart > open && IsHex(line[digestStart - 1])) {
+    while (digestStart > open && IsHexDigit(line[digestStart - 1])) {
         --digestStart;
     }
     std::size_t p = digestStart;
@@ -113,7 +109,7 @@ bool ParseTagged(std::string_view line, bool escaped, TLineFields& fields) {
 // "digest  name" or "digest *name" (the binary marker).
 bool ParseSum(std::string_view line, bool escaped, TLineFields& fields) {
     std::size_t digestEnd = 0;
-    while (digestEnd < line.size() && IsHex(line[digestEnd])) {
+    while (digestEnd < line.size() && IsHexDigit(line[digestEnd])) {
         ++digestEnd;
     }
     if (digestEnd + 2 > line.size() || line[digestEnd] != ' ' ||
@@ -164,23 +160,9 @@ bool ParseFields(std::string_view line, bool sfvFirst, TLineFields& fields) {
     return ParseSum(line, false, fields) || ParseSFV(line, fields);
 }
 
-std::size_t DigestLength(THashType type) {
-    return 2 * static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
-}
-
 bool DigestFits(THashType type, const std::string& digest) {
-    return type != htNone && digest.size() == DigestLength(type) &&
-           std::all_of(digest.begin(), digest.end(), IsHex);
-}
-
-THashTypes SameLengthTypes(std::size_t length) {
-    THashTypes types = 0;
-    for (int type = FirstHashType; type <= LastHashType; ++type) {
-        if (DigestLength(static_cast<THashType>(type)) == length) {
-            types |= HashTypeBit(static_cast<THashType>(type));
-        }
-    }
-    return types;
+    return type != htNone && digest.size() == DigestTextLength(type) &&
+           std::all_of(digest.begin(), digest.end(), IsHexDigit);
 }
 
 std::string FolderOf(const std::string& fileName) {
@@ -273,7 +255,7 @@ THashType FileNameToHashType(std::string_view fileName) {
 }
 
 THashType LengthToHashType(std::size_t length, bool& ambiguous) {
-    const THashTypes types = SameLengthTypes(length);
+    const THashTypes types = HashTypesOfDigestLength(length);
     THashType found = htNone;
     for (int type = LastHashType; type >= FirstHashType; --type) {
         if (InSet(types, static_cast<THashType>(type))) {
@@ -343,7 +325,8 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
                 entry.HashType = ambiguousType;
             }
             if (ambiguous) {
-                entry.Candidates = SameLengthTypes(fields.Digest.size()) & ~HashTypeBit(htMD2);
+                entry.Candidates =
+                    HashTypesOfDigestLength(fields.Digest.size()) & ~HashTypeBit(htMD2);
             }
         }
         entry.Candidates |= HashTypeBit(entry.HashType);
