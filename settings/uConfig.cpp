@@ -95,6 +95,7 @@ void MakeFolders(const std::string& folder) {
 void TConfig::SetDefaults() {
     UpperCaseHash = false;
     HashTypes = AllHashTypes();
+    MatchClipboard = true;
     SaveLogHashType = htNone;
     SaveLogVerifyFormat = vfSFV;
     SaveLogFileName.clear();
@@ -107,6 +108,7 @@ void TConfig::LoadFromStream(TStream& stream) {
     if (const auto value = ini.Value("General", "HashTypes")) {
         HashTypes = TextToHashTypes(*value);
     }
+    ini.ReadBool("General", "MatchClipboard", MatchClipboard);
     if (const auto value = ini.Value("SaveLog", "HashType")) {
         SaveLogHashType = NameToHashType(*value);
     }
@@ -129,6 +131,7 @@ void TConfig::SaveToStream(TStream& stream) const {
     text += "[General]\r\n";
     text += std::string("UpperCaseHash=") + BoolText(UpperCaseHash) + "\r\n";
     text += "HashTypes=" + HashTypesToText(HashTypes) + "\r\n";
+    text += std::string("MatchClipboard=") + BoolText(MatchClipboard) + "\r\n";
     text += "\r\n";
     text += "[SaveLog]\r\n";
     text += "HashType=" + HashTypeToName(SaveLogHashType) + "\r\n";

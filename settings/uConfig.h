@@ -19,9 +19,9 @@ class TConfig {
 public:
     /// Sets every field to its default.
     void SetDefaults();
-    /// Reads the six keys of an INI text; a key that is absent keeps its field's value.
+    /// Reads the seven keys of an INI text; a key that is absent keeps its field's value.
     void LoadFromStream(TStream& stream);
-    /// Writes the settings as the nine lines of the settings file.
+    /// Writes the settings as the ten lines of the settings file.
     void SaveToStream(TStream& stream) const;
     /// Reads the file while holding a shared lock on it.
     void LoadFromFile(const std::string& path);
@@ -42,6 +42,9 @@ public:
 
     bool UpperCaseHash = false;
     THashTypes HashTypes = 0;
+    /// Compare a digest on the clipboard with the digests shown, when the main window becomes
+    /// active or a file is done.
+    bool MatchClipboard = false;
     THashType SaveLogHashType = htNone;
     TVerificationFormat SaveLogVerifyFormat = vfNone;
     std::string SaveLogFileName;
