@@ -82,6 +82,9 @@ public:
     THashTypes HashTypes() const { return Settings.HashTypes; }
     void SetUpperCaseHash(bool upper) { Settings.UpperCaseHash = upper; }
     bool UpperCaseHash() const { return Settings.UpperCaseHash; }
+    /// Whether a digest on the clipboard is compared with the digests shown.
+    void SetMatchClipboard(bool on) { Settings.MatchClipboard = on; }
+    bool MatchClipboard() const { return Settings.MatchClipboard; }
     /// `digest` in the letter case the settings ask for.
     std::string ApplyHashCase(const std::string& digest) const;
 
