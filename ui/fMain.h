@@ -82,6 +82,8 @@ public:
     int GetMessageSeverity() const { return MessageSeverity; }
     /// Height of the area below the menu bar, tool bar and status bar included.
     int ClientHeight() const;
+    /// The types whose digest field is marked as the digest on the clipboard.
+    THashTypes ClipboardMarks() const { return MarkedTypes; }
 
 signals:
     /// The close request was granted: the program ends.
@@ -90,6 +92,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -185,6 +188,10 @@ private:
     void ActionUpperCaseHashExecute();
     void RecaseHashFields(bool upper);
     void ActionExportToClipboardExecute();
+    void ActionMatchClipboardExecute();
+    void CheckClipboard();
+    void CheckClipboardSoon();
+    void MarkClipboardMatch(THashTypes matching);
 
     /// What the file display, the progress and the counts are to show, noted during a slice of
     /// the run's events and shown when it ends.
@@ -200,6 +207,7 @@ private:
         bool ProgressSet = false;
         int Progress = -1;
         bool CountsChanged = false;
+        bool ClipboardCheck = false;
     };
 
     void SetupForm();
@@ -234,6 +242,7 @@ private:
     int WarningCount = 0;
     int ErrorCount = 0;
     int MessageSeverity = 0;
+    THashTypes MarkedTypes = 0;
 
     TAnchorLayout* Anchors = nullptr;
     QMenu* PopupMenu_HashTypes = nullptr;
