@@ -123,8 +123,6 @@ void TCore::SetCommandLine(const TCommandLine& commandLine) {
 }
 
 void TCore::ProcessCommandLine() {
-    if (CommandLineProcessed)
-        return;
     CommandLineProcessed = true;
     RunCommandLine(OwnCommandLine);
     for (const TCommandLine& commandLine : std::exchange(WaitingCommandLines, {}))
