@@ -36,12 +36,16 @@ std::string CurrentFolder() {
     return error ? std::string() : folder.native();
 }
 
-TUserMessage NotTakenNotice(const std::string& problem) {
-    return {mkInformation,
-            "Digestor is already running but did not take the files of this start: this "
-            "window hashes them, nothing is lost.",
-            {problem},
-            {}};
+// Short headlines: the messages list shows about sixty characters of a line.
+
+/// This start runs on its own, although another program runs.
+TUserMessage NotTakenNotice(const std::string& headline, const std::string& problem) {
+    return {mkInformation, headline, {"This window hashes them: nothing is lost."}, problem};
+}
+
+/// Later starts cannot reach this program.
+TUserMessage UnreachableNotice(const std::string& problem) {
+    return {mkWarning, "Later starts cannot hand files to this window", {}, problem};
 }
 
 } // namespace
@@ -80,18 +84,12 @@ void TSingleInstance::Decide(const TCommandLine& commandLine,
     if (commandLine.NewWindow)
         return;
     if (!place) {
-        Told = TUserMessage{mkWarning,
-                            "Later starts of Digestor cannot hand their files to this window.",
-                            {problem},
-                            {}};
+        Told = UnreachableNotice(problem);
         return;
     }
     TInstanceClaim claim = ClaimInstance(*place);
     if (claim.Result == icUnavailable) {
-        Told = TUserMessage{mkWarning,
-                            "Later starts of Digestor cannot hand their files to this window.",
-                            {claim.Problem},
-                            {}};
+        Told = UnreachableNotice(claim.Problem);
         return;
     }
     if (claim.Result == icListening) {
@@ -100,14 +98,15 @@ void TSingleInstance::Decide(const TCommandLine& commandLine,
     }
 
     // Another program listens: it takes the files with their paths from this program's folder.
+    const std::string notHandedOver = "The files cannot be handed to the running Digestor";
     if (HasRelativePath(commandLine) && workingFolder.empty()) {
-        Told = NotTakenNotice("the current folder cannot be read");
+        Told = NotTakenNotice(notHandedOver, "the current folder cannot be read");
         return;
     }
     const std::optional<std::string> message =
         EncodeInstanceMessage(WithAbsolutePaths(commandLine, workingFolder));
     if (!message) {
-        Told = NotTakenNotice("the command line is too long to hand over");
+        Told = NotTakenNotice(notHandedOver, "the command line is too long to hand over");
         return;
     }
     std::string reason;
@@ -116,14 +115,10 @@ void TSingleInstance::Decide(const TCommandLine& commandLine,
         Result = soHandedOver;
         break;
     case hoNotTaken:
-        Told = NotTakenNotice(reason);
+        Told = NotTakenNotice("The running Digestor did not take the files", reason);
         break;
     case hoUnavailable:
-        Told = TUserMessage{mkWarning,
-                            "Digestor is already running but cannot be reached: this window "
-                            "hashes the files of this start, nothing is lost.",
-                            {reason},
-                            {}};
+        Told = NotTakenNotice("The running Digestor cannot be reached", reason);
         break;
     }
 }
@@ -148,10 +143,7 @@ void TSingleInstance::Listen(std::unique_ptr<TInstanceServer> server) {
     try {
         server->Serve(take, MaxInstanceMessageSize, MessageDeadline);
     } catch (const std::exception& error) {
-        Told = TUserMessage{mkWarning,
-                            "Later starts of Digestor cannot hand their files to this window.",
-                            {error.what()},
-                            ExceptionReason(error)};
+        Told = UnreachableNotice(error.what());
         return;
     }
     Server = std::move(server);

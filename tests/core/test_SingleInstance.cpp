@@ -117,8 +117,9 @@ TEST_F(SingleInstanceTest, ALateOrUnreachableProgramLeavesTheStartOnItsOwnAndItS
     EXPECT_EQ(late->Outcome(), TSingleInstance::soAlone);
     ASSERT_TRUE(late->Notice());
     EXPECT_EQ(late->Notice()->Kind, mkInformation);
-    EXPECT_NE(late->Notice()->Text.find("nothing is lost"), std::string::npos);
-    EXPECT_EQ(late->Notice()->Details, TArgs{"it did not answer in time"});
+    EXPECT_EQ(late->Notice()->Text, "The running Digestor did not take the files");
+    EXPECT_EQ(late->Notice()->Details, TArgs{"This window hashes them: nothing is lost."});
+    EXPECT_EQ(late->Notice()->Reason, "it did not answer in time");
 
     // The notice reaches the messages; the start's own files are its own.
     TFirst program(*late);
@@ -131,7 +132,7 @@ TEST_F(SingleInstanceTest, ALateOrUnreachableProgramLeavesTheStartOnItsOwnAndItS
     EXPECT_EQ(nowhere.Outcome(), TSingleInstance::soAlone);
     ASSERT_TRUE(nowhere.Notice());
     EXPECT_EQ(nowhere.Notice()->Kind, mkWarning);
-    EXPECT_EQ(nowhere.Notice()->Details, TArgs{"\"/tmp/digestor-1000\" belongs to another user"});
+    EXPECT_EQ(nowhere.Notice()->Reason, "\"/tmp/digestor-1000\" belongs to another user");
 }
 
 TEST_F(SingleInstanceTest, ThePlaceIsFreedWhenTheProgramEnds) {
