@@ -37,12 +37,13 @@ TClipboardMatch MatchClipboardText(std::string_view clipboardText, const THashLi
 }
 
 std::string ClipboardMatchText(const TClipboardMatch& match) {
+    // Short: the status panel of a window at its narrowest holds about twenty characters.
     if (match.Matching == 0)
-        return "No digest matches the clipboard";
+        return "Clipboard: no match";
     std::string names;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (InSet(match.Matching, static_cast<THashType>(t)))
             names += (names.empty() ? "" : ", ") + HashTypeToName(static_cast<THashType>(t));
     }
-    return names + (CountHashTypes(match.Matching) == 1 ? " matches" : " match") + " the clipboard";
+    return "Clipboard: " + names;
 }

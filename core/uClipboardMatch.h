@@ -21,6 +21,6 @@ std::string_view DigestInText(std::string_view text);
 /// every type of the type table, without regard to letter case.
 TClipboardMatch MatchClipboardText(std::string_view clipboardText, const THashList& shown);
 
-/// The status text for a comparison: "SHA256 matches the clipboard" (the names of the types that
-/// match), or "No digest matches the clipboard".
+/// The status text for a comparison: "Clipboard: SHA256" (the names of the types that match), or
+/// "Clipboard: no match".
 std::string ClipboardMatchText(const TClipboardMatch& match);

@@ -58,14 +58,12 @@ TEST(ClipboardMatch, OneDigestAloneIsCompared) {
         std::string Status;
     };
     const TCase cases[] = {
-        {MD5, true, HashTypeBit(htMD5), "MD5 matches the clipboard"},
-        {"\n  " + AsciiUpperCase(SHA1) + " \n", true, HashTypeBit(htSHA1),
-         "SHA1 matches the clipboard"},
-        {md4, true, HashTypeBit(htMD4) | HashTypeBit(htED2K), "MD4, ED2K match the clipboard"},
+        {MD5, true, HashTypeBit(htMD5), "Clipboard: MD5"},
+        {"\n  " + AsciiUpperCase(SHA1) + " \n", true, HashTypeBit(htSHA1), "Clipboard: SHA1"},
+        {md4, true, HashTypeBit(htMD4) | HashTypeBit(htED2K), "Clipboard: MD4, ED2K"},
         // A digest of a shown length that is not shown, or of a length not shown at all.
-        {std::string(32, '0'), true, 0, "No digest matches the clipboard"},
-        {DigestsOfAbc(HashTypeBit(htSHA256)).GetHash(htSHA256), true, 0,
-         "No digest matches the clipboard"},
+        {std::string(32, '0'), true, 0, "Clipboard: no match"},
+        {DigestsOfAbc(HashTypeBit(htSHA256)).GetHash(htSHA256), true, 0, "Clipboard: no match"},
         // Not one digest.
         {"", false, 0, ""},
         {" \r\n\t", false, 0, ""},

@@ -149,7 +149,7 @@ TEST_F(DigestFieldsTest, TheClipboardsDigestMarksItsFieldWhenTheWindowIsActivate
 
     // The file is done: its MD5 field is marked, the status says so.
     Core->AddPaths({MakeFile("abc", "abc")});
-    ASSERT_TRUE(WaitFor([&] { return Panel(5) == "MD5 matches the clipboard"; }));
+    ASSERT_TRUE(WaitFor([&] { return Panel(5) == "Clipboard: MD5"; }));
     EXPECT_EQ(Form->ClipboardMarks(), HashTypeBit(htMD5));
     const QLineEdit* md5 = Form->HashRow(htMD5).Edit;
     const QLineEdit* sha1Field = Form->HashRow(htSHA1).Edit;
@@ -161,10 +161,10 @@ TEST_F(DigestFieldsTest, TheClipboardsDigestMarksItsFieldWhenTheWindowIsActivate
         QString Status; ///< the status text, which a clipboard without a digest leaves
     };
     const TCase cases[] = {
-        {sha1 + "\r\n", HashTypeBit(htSHA1), "SHA1 matches the clipboard"},
-        {QString(40, '0'), 0, "No digest matches the clipboard"},
-        {QString("0").repeated(64), 0, "No digest matches the clipboard"},
-        {sha1, HashTypeBit(htSHA1), "SHA1 matches the clipboard"},
+        {sha1 + "\r\n", HashTypeBit(htSHA1), "Clipboard: SHA1"},
+        {QString(40, '0'), 0, "Clipboard: no match"},
+        {QString("0").repeated(64), 0, "Clipboard: no match"},
+        {sha1, HashTypeBit(htSHA1), "Clipboard: SHA1"},
         {"A9993E36 4706816ABA3E25717850C26C9CD0D89D", 0, "left"},
         {"", 0, "left"},
     };
