@@ -127,7 +127,7 @@ void TSingleInstance::Listen(std::unique_ptr<TInstanceServer> server) {
     Inbox = std::make_shared<TInbox>();
     // Runs on the server's thread: the message is read whole and checked there, and taken (so
     // answered) only once it is kept for the core.
-    auto take = [inbox = Inbox](std::string message) {
+    auto take = [inbox = Inbox](const std::string& message) {
         std::optional<TCommandLine> commandLine = DecodeInstanceMessage(message);
         if (!commandLine)
             return false;

@@ -282,8 +282,9 @@ void TInstanceServer::Run() {
         TDescriptor connection(::accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (connection) {
             TakeConnection(connection.Get());
-        } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-            // The connection stays waiting; a pause keeps the loop from spinning on it.
+        } else if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
+            // Out of descriptors or memory: the connection stays waiting, and a pause keeps the
+            // loop from spinning on it.
             ::poll(&fds[1], 1, 100);
         }
     }

@@ -26,9 +26,10 @@ public:
         if (Data.size() < NumberSize)
             return false;
         value = 0;
-        for (std::size_t index = 0; index < NumberSize; ++index)
+        for (std::size_t index = 0; index < NumberSize; ++index) {
             value |= static_cast<std::uint32_t>(static_cast<unsigned char>(Data[index]))
                      << (8 * index);
+        }
         Data.remove_prefix(NumberSize);
         return true;
     }

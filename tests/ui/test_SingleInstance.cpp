@@ -121,9 +121,10 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningWindow) {
     ASSERT_TRUE(WaitFor([&] { return LoggedFiles().size() == files.size(); }));
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(LoggedFiles(), files);
-    for (int i = 0; i < Core->Run().Log().Count(); ++i)
+    for (int i = 0; i < Core->Run().Log().Count(); ++i) {
         EXPECT_EQ(Core->Run().Log().Items(i)->Hashes.GetHash(htMD5),
                   "900150983cd24fb0d6963f7d28e17f72");
+    }
 }
 
 TEST_F(SingleInstanceTest, AProgramKilledDoesNotKeepTheNextFromListening) {
