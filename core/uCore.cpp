@@ -5,7 +5,6 @@
 #include "Exception.h"
 #include "GuardedConnect.h"
 #include "Streams.h"
-#include "uCommandLine.h"
 #include "uFileSearch.h"
 #include "uHashRun.h"
 #include "uText.h"
@@ -13,6 +12,7 @@
 #include "uVerifier.h"
 
 #include <cmath>
+#include <utility>
 
 TCore::TCore(std::string settingsFile, QObject* parent)
     : QObject(parent), SettingsPath(std::move(settingsFile)),
@@ -126,18 +126,32 @@ void TCore::AddDroppedFiles(const QByteArray& uriList) {
 }
 
 void TCore::SetCommandLine(const TCommandLine& commandLine) {
-    CommandLinePaths = commandLine.Paths;
-    CommandLineVerifyFiles = commandLine.VerifyFiles;
-    CommandLineChoosesVerifyFiles = commandLine.ChooseVerifyFiles;
-    if (commandLine.IgnoreMissing)
-        FileVerifier->SetLeaveOutMissing(true);
+    OwnCommandLine = commandLine;
 }
 
 void TCore::ProcessCommandLine() {
-    if (!CommandLineVerifyFiles.empty())
-        VerifyFiles(CommandLineVerifyFiles);
-    AddPaths(CommandLinePaths);
-    if (CommandLineChoosesVerifyFiles)
+    CommandLineProcessed = true;
+    RunCommandLine(OwnCommandLine);
+    for (const TCommandLine& commandLine : std::exchange(WaitingCommandLines, {}))
+        RunCommandLine(commandLine);
+}
+
+void TCore::AddCommandLine(const TCommandLine& commandLine) {
+    emit ActivationWanted();
+    if (CommandLineProcessed) {
+        RunCommandLine(commandLine);
+    } else {
+        WaitingCommandLines.push_back(commandLine);
+    }
+}
+
+void TCore::RunCommandLine(const TCommandLine& commandLine) {
+    if (commandLine.IgnoreMissing)
+        FileVerifier->SetLeaveOutMissing(true);
+    if (!commandLine.VerifyFiles.empty())
+        VerifyFiles(commandLine.VerifyFiles);
+    AddPaths(commandLine.Paths);
+    if (commandLine.ChooseVerifyFiles)
         emit ChecksumFilesWanted();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uCommandLine.h"
 #include "uConfig.h"
 #include "uDigestor.h"
 #include "uUserMessage.h"
@@ -17,7 +18,6 @@
 class TFileQueue;
 class THashRun;
 class TVerifier;
-struct TCommandLine;
 
 /// The comparison of a hashed file with the one logged before it.
 struct TFileComparison {
@@ -87,6 +87,9 @@ public:
     THashTypes MoreHashRows() const { return Settings.MoreHashRows; }
     void SetUpperCaseHash(bool upper) { Settings.UpperCaseHash = upper; }
     bool UpperCaseHash() const { return Settings.UpperCaseHash; }
+    /// Whether a digest on the clipboard is compared with the digests shown.
+    void SetMatchClipboard(bool on) { Settings.MatchClipboard = on; }
+    bool MatchClipboard() const { return Settings.MatchClipboard; }
     /// `digest` in the letter case the settings ask for.
     std::string ApplyHashCase(const std::string& digest) const;
 
@@ -101,8 +104,13 @@ public:
     /// The command line's paths and checksum files, processed by ProcessCommandLine.
     void SetCommandLine(const TCommandLine& commandLine);
     /// Checks the command line's checksum files (or asks for them) and adds its paths; once,
-    /// after the main window has been shown.
+    /// after the main window has been shown. Then the command lines that later starts handed
+    /// over meanwhile.
     void ProcessCommandLine();
+    /// The command line of a later start of the program, which handed it over and ended: the
+    /// windows are asked to come to the front, and it is processed as this program's own, once
+    /// that has been.
+    void AddCommandLine(const TCommandLine& commandLine);
 
     // Steering the worker.
 
@@ -155,8 +163,11 @@ signals:
     void VerificationStarted();
     /// The command line asked for checksum files without naming any: the user chooses them.
     void ChecksumFilesWanted();
+    /// A later start handed its command line over: the user looks for the window.
+    void ActivationWanted();
 
 private:
+    void RunCommandLine(const TCommandLine& commandLine);
     void FileHashed(const THashFilePtr& record);
     void CompareWithPrevious(const THashFilePtr& record);
     void Message(TMessageKind kind, std::string text, std::vector<std::string> details,
@@ -167,9 +178,10 @@ private:
     const std::shared_ptr<TFileQueue> FileQueue;
     std::unique_ptr<THashRun> HashRun;
     std::unique_ptr<TVerifier> FileVerifier;
-    std::vector<std::string> CommandLinePaths;
-    std::vector<std::string> CommandLineVerifyFiles;
-    bool CommandLineChoosesVerifyFiles = false;
+    TCommandLine OwnCommandLine;
+    bool CommandLineProcessed = false;
+    /// Handed over by later starts before this program's own command line was processed.
+    std::vector<TCommandLine> WaitingCommandLines;
     bool CompareNext = false;
     bool CompareNextTwo = false;
     std::chrono::steady_clock::time_point LastSpeedTime;

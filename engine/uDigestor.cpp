@@ -117,6 +117,15 @@ THashTypes MoreHashTypes() {
     return AllHashTypes() & ~StandardHashTypes();
 }
 
+THashTypes HashTypesOfDigestLength(std::size_t length) {
+    THashTypes types = 0;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (DigestTextLength(static_cast<THashType>(t)) == length)
+            types |= HashTypeBit(static_cast<THashType>(t));
+    }
+    return types;
+}
+
 std::string DigestToHex(const std::uint8_t* bytes, std::size_t count) {
     return HexText(bytes, count, "0123456789ABCDEF");
 }

@@ -132,6 +132,16 @@ THashTypes MoreHashTypes();
 std::string DigestToHex(const std::uint8_t* bytes, std::size_t count);
 /// Lower-case hexadecimal text of `count` bytes.
 std::string DigestToLowerHex(const std::uint8_t* bytes, std::size_t count);
+/// True for the digits of hexadecimal text, letters in either case.
+constexpr bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+/// Length of a type's digest text: two hexadecimal digits a byte.
+constexpr std::size_t DigestTextLength(THashType type) {
+    return 2 * static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
+}
+/// The types whose digest texts have `length` characters; none for 0.
+THashTypes HashTypesOfDigestLength(std::size_t length);
 
 // ---------------------------------------------------------------------------------------------
 // Digestors

@@ -95,6 +95,7 @@ void MakeFolders(const std::string& folder) {
 void TConfig::SetDefaults() {
     UpperCaseHash = false;
     HashTypes = StandardHashTypes();
+    MatchClipboard = true;
     MoreHashRows = 0;
     SaveLogHashType = htNone;
     SaveLogVerifyFormat = vfSFV;
@@ -111,6 +112,7 @@ void TConfig::LoadFromStream(TStream& stream) {
     if (const auto value = ini.Value("General", "MoreHashRows")) {
         MoreHashRows = TextToHashTypes(*value) & MoreHashTypes();
     }
+    ini.ReadBool("General", "MatchClipboard", MatchClipboard);
     if (const auto value = ini.Value("SaveLog", "HashType")) {
         SaveLogHashType = NameToHashType(*value);
     }
@@ -133,6 +135,7 @@ void TConfig::SaveToStream(TStream& stream) const {
     text += "[General]\r\n";
     text += std::string("UpperCaseHash=") + BoolText(UpperCaseHash) + "\r\n";
     text += "HashTypes=" + HashTypesToText(HashTypes) + "\r\n";
+    text += std::string("MatchClipboard=") + BoolText(MatchClipboard) + "\r\n";
     // Only when there are such rows: the file of a user who never chose one keeps its layout.
     if ((MoreHashRows & MoreHashTypes()) != 0) {
         text += "MoreHashRows=" + HashTypesToText(MoreHashRows & MoreHashTypes()) + "\r\n";

@@ -21,7 +21,7 @@ public:
     void SetDefaults();
     /// Reads the seven keys of an INI text; a key that is absent keeps its field's value.
     void LoadFromStream(TStream& stream);
-    /// Writes the settings as the nine lines of the settings file, and a tenth, "MoreHashRows",
+    /// Writes the settings as the ten lines of the settings file, and an eleventh, "MoreHashRows",
     /// when rows of more types are chosen.
     void SaveToStream(TStream& stream) const;
     /// Reads the file while holding a shared lock on it.
@@ -45,6 +45,9 @@ public:
     THashTypes HashTypes = 0;
     /// The types beyond the ten that have a row in the main window ("More hash types...").
     THashTypes MoreHashRows = 0;
+    /// Compare a digest on the clipboard with the digests shown, when the main window becomes
+    /// active or a file is done.
+    bool MatchClipboard = false;
     THashType SaveLogHashType = htNone;
     TVerificationFormat SaveLogVerifyFormat = vfNone;
     std::string SaveLogFileName;

@@ -21,6 +21,7 @@
 #include "fSaveLog.h"
 #include "fText.h"
 #include "fVerify.h"
+#include "uClipboardMatch.h"
 #include "uCore.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
@@ -108,6 +109,9 @@ QString HashRowCaption(THashType type) {
 
 // Height of a window manager's title bar, for sizing before the window is framed.
 constexpr int AssumedTitleBarHeight = 32;
+
+// Background of a digest field that holds the digest on the clipboard.
+const QColor ClipboardMatchColor(176, 232, 176);
 
 // Row backgrounds of headlines in the messages list.
 const QColor WarningColor(255, 223, 102);
@@ -338,6 +342,7 @@ void TFormMain::ConnectCore() {
     GuardedConnect(core, &TCore::LogSaveFailed, this, &TFormMain::HandleLogSaveFailed);
     GuardedConnect(core, &TCore::ChecksumFilesWanted, this,
                    [](TFormMain* form) { form->ui->ActionVerifyFile->trigger(); });
+    GuardedConnect(core, &TCore::ActivationWanted, this, &TFormMain::BringToFront);
     // The comparison options are the core's; the menu shows and sets them.
     GuardedConnect(ui->ActionCompareToNextFile, &QAction::toggled, this,
                    [](TFormMain* form, bool on) { form->Core.SetCompareToNextFile(on); });
@@ -401,6 +406,8 @@ void TFormMain::ConnectActions() {
                    &TFormMain::ActionUpperCaseHashExecute);
     GuardedConnect(f.ActionExportToClipboard, &QAction::triggered, this,
                    &TFormMain::ActionExportToClipboardExecute);
+    GuardedConnect(f.ActionMatchClipboard, &QAction::triggered, this,
+                   &TFormMain::ActionMatchClipboardExecute);
 
     // Keyboards put "+" on the "=" key or on the keypad: Ctrl++ ticks all as Ctrl+= does.
     f.ActionSelectAll->setShortcuts(
@@ -590,6 +597,7 @@ void TFormMain::LoadWindowSettings() {
     SetTickedHashTypes(Core.HashTypes());
     LayOutHashRows();
     ui->ActionUpperCaseHash->setChecked(Core.UpperCaseHash());
+    ui->ActionMatchClipboard->setChecked(Core.MatchClipboard());
 }
 
 void TFormMain::SaveWindowSettings() {
@@ -661,6 +669,12 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     emit Closed();
+}
+
+void TFormMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Guarded([this] { CheckClipboardSoon(); });
 }
 
 void TFormMain::ActionExitExecute() {
@@ -891,6 +905,9 @@ void TFormMain::HandleFileCancelled() {
 void TFormMain::HandleWorkingChanged(bool working) {
     RepaintStatusBar();
     SetStatusText(working ? "Working..." : "Finished");
+    // The last file waiting is done: its digests are the ones the user may have a copy of.
+    if (!working)
+        CheckClipboardSoon();
 }
 
 void TFormMain::HandleTextHashed(const THashList& hashes) {
@@ -914,6 +931,14 @@ void TFormMain::HandleVerificationStarted() {
     HideHintPanels();
     if (FormVerify)
         FormVerify->ShowVerify(this);
+}
+
+void TFormMain::BringToFront() {
+    // A later start handed its files over: the user, who started it, looks for this window.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TFormMain::HandleLogSaveFailed(const std::string&, const std::string& text,
@@ -976,6 +1001,62 @@ void TFormMain::ActionExportToClipboardExecute() {
     Clipboard().SetText(text);
 }
 
+// The action is checkable: Qt has inverted its state before it triggers.
+void TFormMain::ActionMatchClipboardExecute() {
+    const bool on = ui->ActionMatchClipboard->isChecked();
+    Core.SetMatchClipboard(on);
+    if (on) {
+        CheckClipboard();
+    } else {
+        MarkClipboardMatch(0);
+    }
+}
+
+void TFormMain::CheckClipboardSoon() {
+    if (Staged.Active) {
+        Staged.ClipboardCheck = true;
+    } else {
+        CheckClipboard();
+    }
+}
+
+void TFormMain::CheckClipboard() {
+    if (!Core.MatchClipboard())
+        return;
+    THashList shown;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        const QString digest = HashRows[t].Edit->text();
+        if (!digest.isEmpty())
+            shown.SetHash(static_cast<THashType>(t), digest.toStdString());
+    }
+    // With no digest on show there is nothing to compare: the clipboard is not even read.
+    if (shown.Types == 0)
+        return;
+    const TClipboardMatch match = MatchClipboardText(Clipboard().Text().toStdString(), shown);
+    MarkClipboardMatch(match.Matching);
+    if (match.HoldsDigest)
+        SetStatusText(QString::fromStdString(ClipboardMatchText(match)));
+}
+
+void TFormMain::MarkClipboardMatch(THashTypes matching) {
+    if (matching == MarkedTypes)
+        return;
+    MarkedTypes = matching;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        QLineEdit* edit = HashRows[t].Edit;
+        if (InSet(matching, static_cast<THashType>(t))) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, ClipboardMatchColor);
+            edit->setPalette(palette);
+            edit->setToolTip("The digest on the clipboard");
+        } else {
+            // Back to the palette the field inherits.
+            edit->setPalette(QPalette());
+            edit->setToolTip({});
+        }
+    }
+}
+
 // Each display operation shows at once, or, during a slice of the run's events, notes what is to
 // be shown; ShowStaged shows the outcome of the slice when it ends.
 
@@ -1003,6 +1084,8 @@ void TFormMain::ShowStaged() {
         SetProgressNow(staged.Progress);
     if (staged.CountsChanged)
         UpdateCountsPanelNow();
+    if (staged.ClipboardCheck)
+        CheckClipboard();
 }
 
 void TFormMain::ClearFileDisplay() {
@@ -1034,6 +1117,7 @@ void TFormMain::ClearHashFields() {
 }
 
 void TFormMain::ClearHashFieldsNow() {
+    MarkClipboardMatch(0);
     for (int t = FirstHashType; t <= LastHashType; ++t)
         HashRows[t].Edit->clear();
 }
@@ -1077,6 +1161,8 @@ void TFormMain::ShowHashes(const THashList& hashes) {
 }
 
 void TFormMain::ShowHashesNow(const THashList& hashes) {
+    // Other digests: a mark is set again only by the next look at the clipboard.
+    MarkClipboardMatch(0);
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         ShowText(HashRows[t].Edit, QString::fromStdString(Core.ApplyHashCase(
                                        hashes.GetHash(static_cast<THashType>(t)))));

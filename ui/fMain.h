@@ -89,6 +89,8 @@ public:
     /// may be there to answer a question, so a problem is told on the standard error stream and
     /// in the messages list, never in a box that waits.
     void CloseForSessionEnd();
+    /// The types whose digest field is marked as the digest on the clipboard.
+    THashTypes ClipboardMarks() const { return MarkedTypes; }
 
 signals:
     /// The close request was granted: the program ends.
@@ -97,6 +99,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -142,6 +145,7 @@ private:
     void HandleFilesCompared(const TFileComparison& comparison);
     void HandleCompareModesChanged();
     void HandleVerificationStarted();
+    void BringToFront();
     void HandleLogSaveFailed(const std::string& path, const std::string& text,
                              const std::string& reason);
     void ClearFileDisplay();
@@ -197,6 +201,10 @@ private:
     void ActionUpperCaseHashExecute();
     void RecaseHashFields(bool upper);
     void ActionExportToClipboardExecute();
+    void ActionMatchClipboardExecute();
+    void CheckClipboard();
+    void CheckClipboardSoon();
+    void MarkClipboardMatch(THashTypes matching);
 
     /// What the file display, the progress and the counts are to show, noted during a slice of
     /// the run's events and shown when it ends.
@@ -212,6 +220,7 @@ private:
         bool ProgressSet = false;
         int Progress = -1;
         bool CountsChanged = false;
+        bool ClipboardCheck = false;
     };
 
     void SetupForm();
@@ -247,6 +256,7 @@ private:
     int WarningCount = 0;
     int ErrorCount = 0;
     int MessageSeverity = 0;
+    THashTypes MarkedTypes = 0;
 
     TAnchorLayout* Anchors = nullptr;
     /// Where the form puts the progress bar and the messages list, below the ten rows.

@@ -24,26 +24,8 @@ THashType FindTypeName(const std::array<TTypeName, Count>& names, std::string_vi
     return found == names.end() ? htNone : found->Type;
 }
 
-bool IsHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::size_t DigestLength(THashType type) {
-    return 2 * static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
-}
-
-THashTypes SameLengthTypes(std::size_t length) {
-    THashTypes types = 0;
-    for (int type = FirstHashType; type <= LastHashType; ++type) {
-        if (DigestLength(static_cast<THashType>(type)) == length) {
-            types |= HashTypeBit(static_cast<THashType>(type));
-        }
-    }
-    return types;
 }
 
 // Whether some type's digest has `length` hex digits. A table: the writer asks for every line.
@@ -69,7 +51,7 @@ bool IsDigestLength(std::size_t length) {
 // digest has that many and a blank or the end follows, else 0.
 std::size_t LeadingDigest(std::string_view text) {
     std::size_t end = 0;
-    while (end < text.size() && IsHex(text[end])) {
+    while (end < text.size() && IsHexDigit(text[end])) {
         ++end;
     }
     return (end == text.size() || IsBlank(text[end])) && IsDigestLength(end) ? end : 0;
@@ -78,7 +60,7 @@ std::size_t LeadingDigest(std::string_view text) {
 // The digest that `text` ends with, after a blank or alone: its position, or npos.
 std::size_t TrailingDigest(std::string_view text) {
     std::size_t start = text.size();
-    while (start > 0 && IsHex(text[start - 1])) {
+    while (start > 0 && IsHexDigit(text[start - 1])) {
         --start;
     }
     return (start == 0 || IsBlank(text[start - 1])) && IsDigestLength(text.size() - start)
@@ -159,7 +141,7 @@ bool ParseTagged(std::string_view line, bool escaped, TLineFields& fields) {
         return false;
     }
     std::size_t digestStart = line.size();
-    while (digestStart > open && IsHex(line[digestStart - 1])) {
+    while (digestStart > open && IsHexDigit(line[digestStart - 1])) {
         --digestStart;
     }
     std::size_t p = digestStart;
@@ -276,8 +258,8 @@ TLineKind ReadLine(std::string_view line, bool sfvFile, TSumLayout& layout, TLin
 }
 
 bool DigestFits(THashType type, const std::string& digest) {
-    return type != htNone && digest.size() == DigestLength(type) &&
-           std::all_of(digest.begin(), digest.end(), IsHex);
+    return type != htNone && digest.size() == DigestTextLength(type) &&
+           std::all_of(digest.begin(), digest.end(), IsHexDigit);
 }
 
 // Decides the type of an entry whose digest is `digest`: its tag, the checksum file's name, or
@@ -298,7 +280,7 @@ bool DecideType(THashType tagged, THashType fileType, THashType ambiguousType,
             entry.HashType = ambiguousType;
         }
         if (ambiguous) {
-            entry.Candidates = SameLengthTypes(digest.size()) & ~HashTypeBit(htMD2);
+            entry.Candidates = HashTypesOfDigestLength(digest.size()) & ~HashTypeBit(htMD2);
         }
     }
     entry.Candidates |= HashTypeBit(entry.HashType);
@@ -431,7 +413,7 @@ THashType FileNameToHashType(std::string_view fileName) {
 }
 
 THashType LengthToHashType(std::size_t length, bool& ambiguous) {
-    const THashTypes types = SameLengthTypes(length);
+    const THashTypes types = HashTypesOfDigestLength(length);
     THashType found = htNone;
     for (int type = LastHashType; type >= FirstHashType; --type) {
         if (InSet(types, static_cast<THashType>(type))) {

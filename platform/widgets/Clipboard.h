@@ -20,15 +20,20 @@ TClipboard& Clipboard();
 /// Installs `clipboard` (null restores the real one) and returns the previous replacement.
 std::unique_ptr<TClipboard> SetClipboard(std::unique_ptr<TClipboard> clipboard);
 
-/// Records what the program copies, and answers what a test puts there.
+/// Records what the program copies, and answers what a test puts there (as another program
+/// would copy it), counting how often the program reads it.
 class TRecordedClipboard : public TClipboard {
 public:
     void SetText(const QString& text) override {
         Copied = text;
         ++Copies;
     }
-    QString Text() const override { return Copied; }
+    QString Text() const override {
+        ++Reads;
+        return Copied;
+    }
 
     QString Copied;
     int Copies = 0;
+    mutable int Reads = 0;
 };

@@ -21,6 +21,7 @@ const std::string DefaultLayout = "[General]\r\n"
                                   "UpperCaseHash=0\r\n"
                                   "HashTypes=CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,"
                                   "RipeMD160,ED2K\r\n"
+                                  "MatchClipboard=1\r\n"
                                   "\r\n"
                                   "[SaveLog]\r\n"
                                   "HashType=\r\n"
@@ -40,6 +41,7 @@ TConfig Altered() {
     config.UpperCaseHash = true;
     config.HashTypes = HashTypeBit(htCRC32);
     config.MoreHashRows = HashTypeBit(htSHA384);
+    config.MatchClipboard = false;
     config.SaveLogHashType = htMD5;
     config.SaveLogVerifyFormat = vfSum;
     config.SaveLogFileName = "/old/sums.sfv";
@@ -51,6 +53,7 @@ void ExpectSame(const TConfig& actual, const TConfig& expected) {
     EXPECT_EQ(actual.UpperCaseHash, expected.UpperCaseHash);
     EXPECT_EQ(actual.HashTypes, expected.HashTypes);
     EXPECT_EQ(actual.MoreHashRows, expected.MoreHashRows);
+    EXPECT_EQ(actual.MatchClipboard, expected.MatchClipboard);
     EXPECT_EQ(actual.SaveLogHashType, expected.SaveLogHashType);
     EXPECT_EQ(actual.SaveLogVerifyFormat, expected.SaveLogVerifyFormat);
     EXPECT_EQ(actual.SaveLogFileName, expected.SaveLogFileName);
@@ -121,6 +124,10 @@ TEST(Config, ReadingRules) {
          [](TConfig& c) { c.UpperCaseHash = false; }},
         {"UpperCaseHash=2", true, "[General]\nUpperCaseHash=2",
          [](TConfig& c) { c.UpperCaseHash = false; }},
+        {"MatchClipboard=0 turns the clipboard off", false, "[General]\nMatchClipboard=0",
+         [](TConfig& c) { c.MatchClipboard = false; }},
+        {"MatchClipboard=1", true, "[General]\nMatchClipboard=1",
+         [](TConfig& c) { c.MatchClipboard = true; }},
         {"empty Booleans keep their value", true,
          "[General]\nUpperCaseHash=\n[SaveLog]\nUseFullPath=", none},
         {"section and key names ignore case", false,
@@ -183,7 +190,7 @@ TEST(Config, ReadingRules) {
     }
 }
 
-TEST(Config, SavesTheNineLineLayout) {
+TEST(Config, SavesTheTenLineLayout) {
     EXPECT_EQ(Saved(Defaults()), DefaultLayout);
 
     TConfig config = Altered();
@@ -192,6 +199,7 @@ TEST(Config, SavesTheNineLineLayout) {
     EXPECT_EQ(Saved(config), "[General]\r\n"
                              "UpperCaseHash=1\r\n"
                              "HashTypes=MD5,ED2K\r\n"
+                             "MatchClipboard=0\r\n"
                              "MoreHashRows=SHA384\r\n"
                              "\r\n"
                              "[SaveLog]\r\n"
@@ -216,7 +224,8 @@ TEST(Config, SavesTheNineLineLayout) {
     config.UpperCaseHash = false;
     config.SaveLogUseFullPath = false;
     config.SaveLogFileName.clear();
-    EXPECT_EQ(Saved(config), "[General]\r\nUpperCaseHash=0\r\nHashTypes=\r\n\r\n[SaveLog]\r\n"
+    EXPECT_EQ(Saved(config), "[General]\r\nUpperCaseHash=0\r\nHashTypes=\r\nMatchClipboard=0\r\n"
+                             "\r\n[SaveLog]\r\n"
                              "HashType=\r\nVerifyFormat=\r\nFileName=\r\nUseFullPath=0\r\n");
 }
 

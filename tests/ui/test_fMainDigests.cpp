@@ -1,5 +1,5 @@
-// The main window's digest fields: the copy buttons, the upper-case option and the export of the
-// file display to the clipboard.
+// The main window's digest fields: the copy buttons, the upper-case option, the export of the
+// file display to the clipboard, and the mark of the field that holds the clipboard's digest.
 #include "test_fMainFixture.h"
 
 #include <QToolButton>
@@ -126,6 +126,77 @@ TEST_F(DigestFieldsTest, ExportOfANameThatIsNotUtf8IsValidText) {
     EXPECT_TRUE(firstLine.endsWith(QStringLiteral("caf\uFFFD.txt")));
     EXPECT_EQ(QString::fromUtf8(text.toUtf8()), text);
     EXPECT_TRUE(text.endsWith(QString("MD5  ") + MD5OfAbc + "\r\n"));
+}
+
+/// Makes the main window the active one again, as the user does coming back from another program.
+void Reactivate(TFormMain* form) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+}
+
+TEST_F(DigestFieldsTest, TheClipboardsDigestMarksItsFieldWhenTheWindowIsActivatedOrAFileIsDone) {
+    WriteSettings("[General]\r\nHashTypes=MD5,SHA1\r\n");
+    CreateWindows();
+    const QString sha1 = "A9993E364706816ABA3E25717850C26C9CD0D89D";
+    // Nothing shown: nothing to compare, and the clipboard is not read.
+    Copied->Copied = QString("  ") + MD5OfAbc + "\n";
+    ASSERT_NO_FATAL_FAILURE(Reactivate(Form));
+    EXPECT_EQ(Copied->Reads, 0);
+
+    // The file is done: its MD5 field is marked, the status says so.
+    Core->AddPaths({MakeFile("abc", "abc")});
+    ASSERT_TRUE(WaitFor([&] { return Panel(5) == "Clipboard: MD5"; }));
+    EXPECT_EQ(Form->ClipboardMarks(), HashTypeBit(htMD5));
+    const QLineEdit* md5 = Form->HashRow(htMD5).Edit;
+    const QLineEdit* sha1Field = Form->HashRow(htSHA1).Edit;
+    EXPECT_NE(md5->palette().color(QPalette::Base), sha1Field->palette().color(QPalette::Base));
+
+    struct TCase {
+        QString Clipboard;
+        THashTypes Marks;
+        QString Status; ///< the status text, which a clipboard without a digest leaves
+    };
+    const TCase cases[] = {
+        {sha1 + "\r\n", HashTypeBit(htSHA1), "Clipboard: SHA1"},
+        {QString(40, '0'), 0, "Clipboard: no match"},
+        {QString("0").repeated(64), 0, "Clipboard: no match"},
+        {sha1, HashTypeBit(htSHA1), "Clipboard: SHA1"},
+        {"A9993E36 4706816ABA3E25717850C26C9CD0D89D", 0, "left"},
+        {"", 0, "left"},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Clipboard.toStdString());
+        Copied->Copied = row.Clipboard;
+        SetStatus("left");
+        const int reads = Copied->Reads;
+        ASSERT_NO_FATAL_FAILURE(Reactivate(Form));
+        EXPECT_EQ(Copied->Reads, reads + 1);
+        EXPECT_EQ(Form->ClipboardMarks(), row.Marks);
+        EXPECT_EQ(Panel(5), row.Status);
+    }
+    EXPECT_EQ(md5->palette().color(QPalette::Base), sha1Field->palette().color(QPalette::Base));
+
+    // Turned off: the mark goes, the clipboard is no longer read; the choice is kept.
+    Copied->Copied = sha1;
+    ASSERT_NO_FATAL_FAILURE(Reactivate(Form));
+    EXPECT_EQ(Form->ClipboardMarks(), HashTypeBit(htSHA1));
+    Action("ActionMatchClipboard")->trigger();
+    EXPECT_EQ(Form->ClipboardMarks(), 0u);
+    const int reads = Copied->Reads;
+    ASSERT_NO_FATAL_FAILURE(Reactivate(Form));
+    Core->AddPaths({MakeFile("abc2", "abc")});
+    ASSERT_TRUE(WaitForStatus("Finished"));
+    EXPECT_EQ(Copied->Reads, reads);
+    Form->close();
+    std::ifstream in(SettingsFile, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("MatchClipboard=0"), std::string::npos) << saved;
+    CreateWindows();
+    EXPECT_FALSE(Action("ActionMatchClipboard")->isChecked());
 }
 
 } // namespace
