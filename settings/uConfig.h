@@ -19,9 +19,9 @@ class TConfig {
 public:
     /// Sets every field to its default.
     void SetDefaults();
-    /// Reads the six keys of an INI text; a key that is absent keeps its field's value.
+    /// Reads the seven keys of an INI text; a key that is absent keeps its field's value.
     void LoadFromStream(TStream& stream);
-    /// Writes the settings as the nine lines of the settings file.
+    /// Writes the settings as the ten lines of the settings file.
     void SaveToStream(TStream& stream) const;
     /// Reads the file while holding a shared lock on it.
     void LoadFromFile(const std::string& path);
@@ -46,6 +46,13 @@ public:
     TVerificationFormat SaveLogVerifyFormat = vfNone;
     std::string SaveLogFileName;
     bool SaveLogUseFullPath = false;
+    /// With SaveLogUseFullPath: paths from the checksum file's folder. Kept in a key of its own
+    /// beside "UseFullPath=1", so that an older reader writes full paths, which verify too.
+    bool SaveLogRelativePaths = false;
+
+    /// The save-log choice of names, from the two keys above.
+    TNameStyle SaveLogNames() const;
+    void SetSaveLogNames(TNameStyle names);
 };
 
 /// Folder of the running executable, ending with "/"; bytes as the file system holds them.

@@ -134,8 +134,6 @@ private:
     void HandleFilesCompared(const TFileComparison& comparison);
     void HandleCompareModesChanged();
     void HandleVerificationStarted();
-    void HandleLogSaveFailed(const std::string& path, const std::string& text,
-                             const std::string& reason);
     void ClearFileDisplay();
     void ClearHashFields();
     void ShowFileName(const std::string& path);
@@ -159,6 +157,7 @@ private:
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     void StatusBarClick();
     void StatusBarMouseMove(int x, int y);
+    QString StatusBarPanelHint(int panel) const;
     void TimerSpeedTimer();
 
     // Actions.

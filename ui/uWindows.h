@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+class QWidget;
 
 class TCore;
 class TFormAbout;
@@ -31,6 +34,8 @@ public:
     TFormSaveLog& SaveLog() const { return *FormSaveLog; }
     TFormVerify& Verify() const { return *FormVerify; }
     TFormCompareFiles& CompareFiles() const { return *FormCompareFiles; }
+    /// Every window, the main window first.
+    std::vector<QWidget*> AllWindows() const;
 
 private:
     std::unique_ptr<TFormMain> FormMain;

@@ -19,15 +19,21 @@ TEST(HashTypes, NamesTableAndMetadata) {
     const std::string_view expected[] = {"",          "CRC32",     "MD2",    "MD4",
                                          "MD5",       "SHA1",      "SHA256", "SHA512",
                                          "RipeMD128", "RipeMD160", "ED2K"};
+    // What the windows show: one spelling per type, the stored names left as they are.
+    const std::string_view shown[] = {"",       "CRC32",  "MD2",    "MD4",    "MD5", "SHA1",
+                                      "SHA256", "SHA512", "RMD128", "RMD160", "ED2K"};
     const int digestBytes[] = {0, 4, 16, 16, 16, 20, 32, 64, 16, 20, 16};
     for (int t = 0; t < HashTypeCount; ++t) {
         const auto type = static_cast<THashType>(t);
         EXPECT_EQ(HashTypeNames[type], expected[t]);
         EXPECT_EQ(HashTypeToName(type), expected[t]);
+        EXPECT_EQ(HashTypeDisplayName(type), shown[t]);
         EXPECT_EQ(NameToHashType(expected[t]), type);
         EXPECT_EQ(HashTypeInfos[type].DigestBytes, digestBytes[t]) << expected[t];
     }
     EXPECT_EQ(AllHashTypes(), 2046u);
+    EXPECT_EQ(HashTypesToDisplayText(HashTypeBit(htCRC32) | HashTypeBit(htRIPEMD160)),
+              "CRC32, RMD160");
 }
 
 TEST(HashTypes, NameToHashTypeIsExact) {

@@ -26,7 +26,8 @@ const std::string DefaultLayout = "[General]\r\n"
                                   "HashType=\r\n"
                                   "VerifyFormat=SFV\r\n"
                                   "FileName=\r\n"
-                                  "UseFullPath=0\r\n";
+                                  "UseFullPath=0\r\n"
+                                  "RelativePaths=0\r\n";
 
 TConfig Defaults() {
     TConfig config;
@@ -43,6 +44,7 @@ TConfig Altered() {
     config.SaveLogVerifyFormat = vfSum;
     config.SaveLogFileName = "/old/sums.sfv";
     config.SaveLogUseFullPath = true;
+    config.SaveLogRelativePaths = true;
     return config;
 }
 
@@ -53,6 +55,7 @@ void ExpectSame(const TConfig& actual, const TConfig& expected) {
     EXPECT_EQ(actual.SaveLogVerifyFormat, expected.SaveLogVerifyFormat);
     EXPECT_EQ(actual.SaveLogFileName, expected.SaveLogFileName);
     EXPECT_EQ(actual.SaveLogUseFullPath, expected.SaveLogUseFullPath);
+    EXPECT_EQ(actual.SaveLogRelativePaths, expected.SaveLogRelativePaths);
 }
 
 std::string Saved(const TConfig& config) {
@@ -168,7 +171,7 @@ TEST(Config, ReadingRules) {
     }
 }
 
-TEST(Config, SavesTheNineLineLayout) {
+TEST(Config, SavesTheTenLineLayout) {
     EXPECT_EQ(Saved(Defaults()), DefaultLayout);
 
     TConfig config = Altered();
@@ -182,16 +185,18 @@ TEST(Config, SavesTheNineLineLayout) {
                              "HashType=MD5\r\n"
                              "VerifyFormat=SUM\r\n"
                              "FileName=/home/\xC3\xA9t\xC3\xA9/\xFF sums.sfv\r\n"
-                             "UseFullPath=1\r\n");
+                             "UseFullPath=1\r\n"
+                             "RelativePaths=1\r\n");
 
     config.HashTypes = 0;
     config.SaveLogHashType = htNone;
     config.SaveLogVerifyFormat = vfNone;
     config.UpperCaseHash = false;
-    config.SaveLogUseFullPath = false;
+    config.SetSaveLogNames(nsFileName);
     config.SaveLogFileName.clear();
     EXPECT_EQ(Saved(config), "[General]\r\nUpperCaseHash=0\r\nHashTypes=\r\n\r\n[SaveLog]\r\n"
-                             "HashType=\r\nVerifyFormat=\r\nFileName=\r\nUseFullPath=0\r\n");
+                             "HashType=\r\nVerifyFormat=\r\nFileName=\r\nUseFullPath=0\r\n"
+                             "RelativePaths=0\r\n");
 }
 
 TEST(Config, SavedValuesReadBack) {
