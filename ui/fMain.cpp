@@ -16,6 +16,7 @@
 #include "fAbout.h"
 #include "fCompare.h"
 #include "fCompareFiles.h"
+#include "fHelp.h"
 #include "fLog.h"
 #include "fSaveLog.h"
 #include "fText.h"
@@ -221,6 +222,8 @@ void TFormMain::SetupForm() {
     ui->MainToolBar->widgetForAction(ui->ActionSkip)->setObjectName("TB_Skip");
     ui->MainToolBar->widgetForAction(ui->ActionCancel)->setObjectName("TB_Cancel");
     ui->MainToolBar->widgetForAction(ui->ActionSaveLog)->setToolTip("Save Log");
+    // A build without a forum address has no forum to lead to.
+    ui->ActionForum->setVisible(!std::string_view(DIGESTOR_FORUM_URL).empty());
 
     PopupMenu_HashTypes = new QMenu(this);
     PopupMenu_HashTypes->setObjectName("PopupMenu_HashTypes");
@@ -981,8 +984,14 @@ void TFormMain::ActionSaveLogExecute() {
         FormSaveLog->Execute(this);
 }
 
+void TFormMain::SetFormHelp(TFormHelp* formHelp) {
+    FormHelp = formHelp;
+}
+
+// The guide that ships with the program, shown by the program itself: no browser needed.
 void TFormMain::ActionHelpExecute() {
-    ShellOpenOrWarn(DIGESTOR_HELP_URL);
+    if (FormHelp)
+        FormHelp->ShowHelp(this);
 }
 
 void TFormMain::ActionForumExecute() {

@@ -23,6 +23,7 @@ class TCore;
 class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
+class TFormHelp;
 class TFormLog;
 class TFormSaveLog;
 class TFormText;
@@ -67,6 +68,7 @@ public:
     void SetFormCompareFiles(TFormCompareFiles* formCompareFiles);
     void SetFormSaveLog(TFormSaveLog* formSaveLog);
     void SetFormAbout(TFormAbout* formAbout);
+    void SetFormHelp(TFormHelp* formHelp);
 
     /// The controls of one hash type's row.
     const THashRow& HashRow(int type) const { return HashRows.at(static_cast<std::size_t>(type)); }
@@ -249,5 +251,6 @@ private:
     QPointer<TFormAbout> FormAbout;
     QPointer<TFormVerify> FormVerify;
     QPointer<TFormCompareFiles> FormCompareFiles;
+    QPointer<TFormHelp> FormHelp;
     bool Shown = false;
 };

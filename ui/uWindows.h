@@ -9,6 +9,7 @@ class TCore;
 class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
+class TFormHelp;
 class TFormLog;
 class TFormMain;
 class TFormSaveLog;
@@ -34,6 +35,7 @@ public:
     TFormSaveLog& SaveLog() const { return *FormSaveLog; }
     TFormVerify& Verify() const { return *FormVerify; }
     TFormCompareFiles& CompareFiles() const { return *FormCompareFiles; }
+    TFormHelp& Help() const { return *FormHelp; }
     /// Every window, the main window first.
     std::vector<QWidget*> AllWindows() const;
 
@@ -46,4 +48,5 @@ private:
     std::unique_ptr<TFormCompareFiles> FormCompareFiles;
     std::unique_ptr<TFormSaveLog> FormSaveLog;
     std::unique_ptr<TFormVerify> FormVerify;
+    std::unique_ptr<TFormHelp> FormHelp;
 };

@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
         {"ActionSelectAll", "Select All", "Select All", "Ctrl+=", "Options"},
         {"ActionSelectNone", "Select None", "Select None", "Ctrl+-", "Options"},
         {"ActionExportToClipboard", "Export file info to clipboard", "", "Ctrl+Shift+C", "Options"},
-        {"ActionHelp", "Help (online)", "", "F1", "Help"},
+        {"ActionHelp", "Help", "", "F1", "Help"},
         {"ActionAbout", "About", "", "Shift+F1", "Help"},
     };
     for (const TActionRow& row : rows) {

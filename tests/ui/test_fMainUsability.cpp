@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, WindowsShowTheIconAndEscapeClosesEverySecondaryOne) {
     CreateWindows();
     for (const QWidget* window : Windows->AllWindows())
         EXPECT_FALSE(window->windowIcon().isNull()) << window->objectName().toStdString();
-    for (const char* action : {"ActionTextHash", "ActionViewLog", "ActionAbout"}) {
+    for (const char* action : {"ActionTextHash", "ActionViewLog", "ActionAbout", "ActionHelp"}) {
         SCOPED_TRACE(action);
         Action(action)->trigger();
         QWidget* window = QApplication::activeWindow();
