@@ -107,9 +107,10 @@ void TLogModel::SetUpperCase(bool upper) {
     if (upper == UpperCase)
         return;
     UpperCase = upper;
-    if (rowCount() > 0)
+    if (rowCount() > 0) {
         emit dataChanged(index(0, lcFirstHash), index(rowCount() - 1, ColumnCount - 1),
                          {Qt::DisplayRole});
+    }
 }
 
 int TLogModel::rowCount(const QModelIndex& parent) const {
