@@ -89,14 +89,14 @@ TEST_F(DigestFieldsTest, UpperCaseTogglesTheShownDigestsAndSurvivesARestart) {
 TEST_F(DigestFieldsTest, ExportFollowsTheTickedTypes) {
     WriteSettings("[General]\r\nHashTypes=CRC32,MD5\r\n");
     CreateWindows();
-    const QString emptyDisplay = "\nFile size: \nPermissions: \nCreated: \nModified: \n";
+    const QString emptyDisplay = "\nFile size: \nAccess: \nCreated: \nModified: \n";
     EXPECT_EQ(ExportedText(), emptyDisplay + "CRC32  \nMD5  \n");
 
     const std::string path = MakeFile("abc", "abc");
     Hash(path);
     const QString display = QString::fromStdString(path) +
                             "\nFile size: " + Control("EditFileSize")->text() +
-                            "\nPermissions: " + Control("EditAttributes")->text() +
+                            "\nAccess: " + Control("EditAttributes")->text() +
                             "\nCreated: " + Control("EditFileTimeCreated")->text() +
                             "\nModified: " + Control("EditFileTimeModified")->text() + "\n";
     EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\nMD5  " + MD5OfAbc + "\n");
