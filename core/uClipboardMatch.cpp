@@ -43,7 +43,7 @@ std::string ClipboardMatchText(const TClipboardMatch& match) {
     std::string names;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (InSet(match.Matching, static_cast<THashType>(t)))
-            names += (names.empty() ? "" : ", ") + HashTypeToName(static_cast<THashType>(t));
+            names += (names.empty() ? "" : ", ") + HashTypeDisplayName(static_cast<THashType>(t));
     }
     return "Clipboard: " + names;
 }

@@ -120,7 +120,8 @@ int TVerificationRun::FileFailed(const THashFile& record) {
     } else if (!lookupFailure.empty()) {
         item.ErrorText = lookupFailure;
     } else {
-        item.ErrorText = record.ErrorReason.empty() ? record.ErrorMessage : record.ErrorReason;
+        item.ErrorText =
+            record.ErrorReason.empty() ? WithoutClassName(record.ErrorMessage) : record.ErrorReason;
     }
     Settle(static_cast<std::size_t>(index), vrError);
     return index;

@@ -55,6 +55,13 @@ std::string HashTypeToName(THashType type) {
     return std::string(HashTypeNames[type]);
 }
 
+std::string HashTypeDisplayName(THashType type) {
+    if (type < 0 || type >= HashTypeCount) {
+        return {};
+    }
+    return std::string(HashTypeInfos[type].DisplayName);
+}
+
 THashType NameToHashType(std::string_view name) {
     for (int i = 0; i < HashTypeCount; ++i) {
         if (HashTypeNames[static_cast<std::size_t>(i)] == name) {
@@ -72,17 +79,30 @@ int CountHashTypes(THashTypes set) {
     return count;
 }
 
-std::string HashTypesToText(THashTypes set) {
+namespace {
+
+std::string JoinNames(THashTypes set, std::string_view THashTypeInfo::*name,
+                      std::string_view separator) {
     std::string text;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (InSet(set, static_cast<THashType>(t))) {
             if (!text.empty()) {
-                text += ',';
+                text += separator;
             }
-            text += HashTypeNames[static_cast<std::size_t>(t)];
+            text += HashTypeInfos[static_cast<std::size_t>(t)].*name;
         }
     }
     return text;
+}
+
+} // namespace
+
+std::string HashTypesToText(THashTypes set) {
+    return JoinNames(set, &THashTypeInfo::Name, ",");
+}
+
+std::string HashTypesToDisplayText(THashTypes set) {
+    return JoinNames(set, &THashTypeInfo::DisplayName, ", ");
 }
 
 THashTypes TextToHashTypes(std::string_view text) {

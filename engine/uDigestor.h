@@ -70,7 +70,8 @@ constexpr std::array<std::string_view, DigestBackendCount> DigestBackendNames{
 /// What the engine knows about a hash type apart from how to compute it.
 struct THashTypeInfo {
     THashType Type;
-    std::string_view Name; ///< as stored in settings and shown
+    std::string_view Name;        ///< as settings and the save-log choice store it
+    std::string_view DisplayName; ///< as every window, menu and copied text shows it
     int DigestBytes;
     bool UpperCase; ///< letter case of the digest text as produced
     /// Library that computes it; the one place where back-ends are chosen (for ED2K: its MD4).
@@ -79,23 +80,23 @@ struct THashTypeInfo {
 
 /// Metadata of every hash type, indexed by THashType.
 inline constexpr std::array<THashTypeInfo, HashTypeCount> HashTypeInfos{{
-    {htNone, "", 0, false, dbNone},
-    {htCRC32, "CRC32", 4, true, dbIsal},
-    {htMD2, "MD2", 16, false, dbCryptopp},
-    {htMD4, "MD4", 16, false, dbRhash},
-    {htMD5, "MD5", 16, false, dbRhash},
-    {htSHA1, "SHA1", 20, false, dbRhash},
-    {htSHA256, "SHA256", 32, true, dbRhash},
-    {htSHA512, "SHA512", 64, true, dbRhash},
-    {htRIPEMD128, "RipeMD128", 16, true, dbCryptopp},
-    {htRIPEMD160, "RipeMD160", 20, true, dbRhash},
-    {htED2K, "ED2K", 16, false, dbRhash},
-    {htSHA224, "SHA224", 28, false, dbRhash},
-    {htSHA384, "SHA384", 48, false, dbRhash},
-    {htSHA3_256, "SHA3-256", 32, false, dbGcrypt},
-    {htSHA3_512, "SHA3-512", 64, false, dbGcrypt},
-    {htBLAKE2B, "BLAKE2b-512", 64, false, dbGcrypt},
-    {htBLAKE2S, "BLAKE2s-256", 32, false, dbGcrypt},
+    {htNone, "", "", 0, false, dbNone},
+    {htCRC32, "CRC32", "CRC32", 4, true, dbIsal},
+    {htMD2, "MD2", "MD2", 16, false, dbCryptopp},
+    {htMD4, "MD4", "MD4", 16, false, dbRhash},
+    {htMD5, "MD5", "MD5", 16, false, dbRhash},
+    {htSHA1, "SHA1", "SHA1", 20, false, dbRhash},
+    {htSHA256, "SHA256", "SHA256", 32, true, dbRhash},
+    {htSHA512, "SHA512", "SHA512", 64, true, dbRhash},
+    {htRIPEMD128, "RipeMD128", "RMD128", 16, true, dbCryptopp},
+    {htRIPEMD160, "RipeMD160", "RMD160", 20, true, dbRhash},
+    {htED2K, "ED2K", "ED2K", 16, false, dbRhash},
+    {htSHA224, "SHA224", "SHA224", 28, false, dbRhash},
+    {htSHA384, "SHA384", "SHA384", 48, false, dbRhash},
+    {htSHA3_256, "SHA3-256", "SHA3-256", 32, false, dbGcrypt},
+    {htSHA3_512, "SHA3-512", "SHA3-512", 64, false, dbGcrypt},
+    {htBLAKE2B, "BLAKE2b-512", "BLAKE2b-512", 64, false, dbGcrypt},
+    {htBLAKE2S, "BLAKE2s-256", "BLAKE2s-256", 32, false, dbGcrypt},
 }};
 
 constexpr bool HashTypeInfosMatchEnumeration() {
@@ -110,10 +111,24 @@ static_assert(HashTypeInfosMatchEnumeration(),
               "HashTypeInfos must hold one row per THashType, in the order of its values");
 static_assert(LastHashType < 32, "a THashTypes mask must hold a bit for every type");
 
+constexpr bool EveryHashTypeHasDisplayName() {
+    for (int i = FirstHashType; i <= LastHashType; ++i) {
+        if (HashTypeInfos[static_cast<std::size_t>(i)].DisplayName.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryHashTypeHasDisplayName(), "every hash type needs the name the windows show");
+
 /// Names by which types are stored in settings and shown, indexed by THashType.
 extern const std::array<std::string_view, HashTypeCount> HashTypeNames;
 
 std::string HashTypeToName(THashType type);
+/// The one name by which windows, menus and copied texts show `type` (empty for htNone).
+std::string HashTypeDisplayName(THashType type);
+/// Display names of the members in ascending order joined by ", ".
+std::string HashTypesToDisplayText(THashTypes set);
 /// Exact, case-sensitive look-up; htNone when nothing matches.
 THashType NameToHashType(std::string_view name);
 int CountHashTypes(THashTypes set);

@@ -19,6 +19,7 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
     share/doc/digestor/History.txt
+    share/doc/digestor/Help.md
     share/doc/digestor/Copyrights.txt
     share/doc/digestor/copyright
     share/man/man1/digestor.1.gz
@@ -99,6 +100,19 @@ fi
 answer=$(PATH="$stage/fake:$PATH" "$scripts/Compute checksums with Digestor" -x "a b")
 if [ "$answer" != "[--][-x][a b]" ]; then
     echo "the compute script passes $answer" >&2
+    status=1
+fi
+
+# The manual page carries this build's version and release date, and points to the tools of the
+# field.
+release_date=$(sed -n 's/^DIGESTOR_RELEASE_DATE:STRING=//p' "$build/CMakeCache.txt")
+manual=$(gzip -dc "$usr/share/man/man1/digestor.1.gz")
+if ! grep -qxF ".TH DIGESTOR 1 \"$release_date\" \"Digestor $version\" \"User Commands\"" <<<"$manual"; then
+    echo "the manual page's title line is not this build's: $(head -1 <<<"$manual")" >&2
+    status=1
+fi
+if ! grep -qx '.SH SEE ALSO' <<<"$manual"; then
+    echo "the manual page has no SEE ALSO" >&2
     status=1
 fi
 

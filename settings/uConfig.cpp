@@ -101,6 +101,18 @@ void TConfig::SetDefaults() {
     SaveLogVerifyFormat = vfSFV;
     SaveLogFileName.clear();
     SaveLogUseFullPath = false;
+    SaveLogRelativePaths = false;
+}
+
+TNameStyle TConfig::SaveLogNames() const {
+    if (!SaveLogUseFullPath)
+        return nsFileName;
+    return SaveLogRelativePaths ? nsRelative : nsFullPath;
+}
+
+void TConfig::SetSaveLogNames(TNameStyle names) {
+    SaveLogUseFullPath = names != nsFileName;
+    SaveLogRelativePaths = names == nsRelative;
 }
 
 void TConfig::LoadFromStream(TStream& stream) {
@@ -123,6 +135,7 @@ void TConfig::LoadFromStream(TStream& stream) {
         SaveLogFileName = *value;
     }
     ini.ReadBool("SaveLog", "UseFullPath", SaveLogUseFullPath);
+    ini.ReadBool("SaveLog", "RelativePaths", SaveLogRelativePaths);
 }
 
 void TConfig::SaveToStream(TStream& stream) const {
@@ -146,6 +159,7 @@ void TConfig::SaveToStream(TStream& stream) const {
     text += "VerifyFormat=" + VerificationFormatToName(SaveLogVerifyFormat) + "\r\n";
     text += "FileName=" + (storable ? SaveLogFileName : std::string()) + "\r\n";
     text += std::string("UseFullPath=") + BoolText(SaveLogUseFullPath) + "\r\n";
+    text += std::string("RelativePaths=") + BoolText(SaveLogRelativePaths) + "\r\n";
     stream.WriteBuffer(text.data(), text.size());
 }
 

@@ -21,8 +21,8 @@ public:
     void SetDefaults();
     /// Reads the seven keys of an INI text; a key that is absent keeps its field's value.
     void LoadFromStream(TStream& stream);
-    /// Writes the settings as the ten lines of the settings file, and an eleventh, "MoreHashRows",
-    /// when rows of more types are chosen.
+    /// Writes the settings as the eleven lines of the settings file, and a twelfth,
+    /// "MoreHashRows", when rows of more types are chosen.
     void SaveToStream(TStream& stream) const;
     /// Reads the file while holding a shared lock on it.
     void LoadFromFile(const std::string& path);
@@ -52,6 +52,13 @@ public:
     TVerificationFormat SaveLogVerifyFormat = vfNone;
     std::string SaveLogFileName;
     bool SaveLogUseFullPath = false;
+    /// With SaveLogUseFullPath: paths from the checksum file's folder. Kept in a key of its own
+    /// beside "UseFullPath=1", so that an older reader writes full paths, which verify too.
+    bool SaveLogRelativePaths = false;
+
+    /// The save-log choice of names, from the two keys above.
+    TNameStyle SaveLogNames() const;
+    void SetSaveLogNames(TNameStyle names);
 };
 
 /// Folder of the running executable, ending with "/"; bytes as the file system holds them.

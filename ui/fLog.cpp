@@ -10,6 +10,7 @@
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
 #include "uHashRun.h"
+#include "uText.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -98,8 +99,18 @@ std::string TLogModel::CellText(int row, int column) const {
                                         : std::string();
     }
     if (column >= lcFirstHash && column < ColumnCount)
-        return record->Hashes.GetHash(HashTypeOfColumn(column));
+        return WithLetterCase(record->Hashes.GetHash(HashTypeOfColumn(column)), UpperCase);
     return {};
+}
+
+void TLogModel::SetUpperCase(bool upper) {
+    if (upper == UpperCase)
+        return;
+    UpperCase = upper;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, lcFirstHash), index(rowCount() - 1, ColumnCount - 1),
+                         {Qt::DisplayRole});
+    }
 }
 
 int TLogModel::rowCount(const QModelIndex& parent) const {
@@ -137,7 +148,7 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
             return QStringLiteral("File");
         if (section == lcSize)
             return QStringLiteral("Size");
-        return QString::fromStdString(HashTypeToName(HashTypeOfColumn(section)));
+        return QString::fromStdString(HashTypeDisplayName(HashTypeOfColumn(section)));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::Alignment(section == lcSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -181,6 +192,11 @@ TFormLog::TFormLog(TCore& core, QWidget* parent)
 
     FormCreate();
     ConnectRun(core.Run());
+    // Digests in the case "Use upper case hashes" asks for, as every window shows them.
+    LogModel->SetUpperCase(core.UpperCaseHash());
+    GuardedConnect(&core, &TCore::HashCaseChanged, this, [owner = &core](TFormLog* form) {
+        form->LogModel->SetUpperCase(owner->UpperCaseHash());
+    });
 }
 
 TFormLog::~TFormLog() = default;
@@ -266,7 +282,7 @@ std::string TFormLog::GetLogText() const {
         if (!taking.empty() && !taking[static_cast<std::size_t>(row)])
             continue;
         text += GetRowText(row);
-        text += "\r\n";
+        text += ClipboardLineEnd;
     }
     return text;
 }

@@ -60,8 +60,10 @@ public:
     bool IsFilled(int row) const;
     /// Records of the log, shown to the views or not.
     int RecordCount() const;
-    /// The cell's text in the program's UTF-8.
+    /// The cell's text in the program's UTF-8, digests in the letter case of SetUpperCase.
     std::string CellText(int row, int column) const;
+    /// The letter case of the digests shown; the rows on show are repainted.
+    void SetUpperCase(bool upper);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,6 +75,7 @@ private:
     const THashRun& Run;
     // The rows the views know of: the log's first Committed records.
     int Committed = 0;
+    bool UpperCase = false;
 };
 
 /// The log viewer window.

@@ -16,6 +16,7 @@
 #include "fAbout.h"
 #include "fCompare.h"
 #include "fCompareFiles.h"
+#include "fHelp.h"
 #include "fLog.h"
 #include "fMoreHashTypes.h"
 #include "fSaveLog.h"
@@ -270,6 +271,8 @@ void TFormMain::SetupForm() {
     ui->MainToolBar->widgetForAction(ui->ActionSkip)->setObjectName("TB_Skip");
     ui->MainToolBar->widgetForAction(ui->ActionCancel)->setObjectName("TB_Cancel");
     ui->MainToolBar->widgetForAction(ui->ActionSaveLog)->setToolTip("Save Log");
+    // A build without a forum address has no forum to lead to.
+    ui->ActionForum->setVisible(!std::string_view(DIGESTOR_FORUM_URL).empty());
 
     PopupMenu_HashTypes = new QMenu(this);
     PopupMenu_HashTypes->setObjectName("PopupMenu_HashTypes");
@@ -301,6 +304,8 @@ void TFormMain::SetupForm() {
     ui->StatusBar->OnMouseMove = [this](Qt::KeyboardModifiers, int x, int y) {
         StatusBarMouseMove(x, y);
     };
+    ui->StatusBar->OnPanelHint = [this](int panel) { return StatusBarPanelHint(panel); };
+    ui->ProgressBar->setToolTip("How much of the current file is hashed");
 
     TimerSpeed = new QTimer(this);
     TimerSpeed->setObjectName("TimerSpeed");
@@ -339,7 +344,9 @@ void TFormMain::ConnectCore() {
     GuardedConnect(core, &TCore::VerificationStarted, this, &TFormMain::HandleVerificationStarted);
     GuardedConnect(core, &TCore::LogSaved, this,
                    [](TFormMain* form) { form->SetStatusText("Log file saved"); });
-    GuardedConnect(core, &TCore::LogSaveFailed, this, &TFormMain::HandleLogSaveFailed);
+    // The save dialog shows why; the status bar keeps that nothing was saved.
+    GuardedConnect(core, &TCore::LogSaveFailed, this,
+                   [](TFormMain* form) { form->SetStatusText("Log file not saved"); });
     GuardedConnect(core, &TCore::ChecksumFilesWanted, this,
                    [](TFormMain* form) { form->ui->ActionVerifyFile->trigger(); });
     GuardedConnect(core, &TCore::ActivationWanted, this, &TFormMain::BringToFront);
@@ -466,6 +473,9 @@ void TFormMain::BuildHashRows() {
 
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const THashRow& row = HashRows[t];
+        // The boxes show the name every other window shows.
+        row.CheckBox->setText(
+            QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))));
         GuardedConnect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
         connect(row.CheckBox, &QWidget::customContextMenuRequested, this,
                 [this, box = row.CheckBox](const QPoint& pos) {
@@ -941,11 +951,6 @@ void TFormMain::BringToFront() {
     activateWindow();
 }
 
-void TFormMain::HandleLogSaveFailed(const std::string&, const std::string& text,
-                                    const std::string& reason) {
-    ShowErrorBox(this, ToDisplayText(text), ToDisplayText(reason));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Digest fields, export and the comparison options
 
@@ -959,7 +964,7 @@ void TFormMain::HandleHashCopyClick(QObject* sender) {
         row.Edit->selectAll();
         if (row.Edit->hasSelectedText())
             Clipboard().SetText(row.Edit->selectedText());
-        SetStatusText(QString::fromStdString(HashTypeToName(static_cast<THashType>(t))) +
+        SetStatusText(QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))) +
                       " copied");
         return;
     }
@@ -982,7 +987,7 @@ void TFormMain::RecaseHashFields(bool upper) {
 void TFormMain::ActionExportToClipboardExecute() {
     // A path that is not UTF-8 is exported as the path field shows it (its stray bytes as
     // U+FFFD), so the text stays valid for whatever it is pasted into.
-    const QString lineEnd = QStringLiteral("\r\n");
+    const QChar lineEnd = QLatin1Char(ClipboardLineEnd);
     QString text = ui->EditFile->text() + lineEnd;
     const std::pair<QLabel*, QLineEdit*> properties[] = {
         {ui->LabelFileSize, ui->EditFileSize},
@@ -994,7 +999,7 @@ void TFormMain::ActionExportToClipboardExecute() {
         text += label->text() + " " + edit->text() + lineEnd;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (HashRows[t].CheckBox->isChecked()) {
-            text += QString::fromStdString(HashTypeToName(static_cast<THashType>(t))) + "  " +
+            text += QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))) + "  " +
                     HashRows[t].Edit->text() + lineEnd;
         }
     }
@@ -1145,8 +1150,9 @@ void TFormMain::ShowFileProperties(const TFileProperties& properties) {
 }
 
 void TFormMain::ShowFilePropertiesNow(const TFileProperties& properties) {
-    ShowText(ui->EditFileSize, QString::fromStdString(SizeToText(properties.Size)));
-    ShowText(ui->EditAttributes, QString::fromStdString(AttributesToText(properties.Attributes)));
+    ShowText(ui->EditFileSize, QString::fromStdString(SizeWithBytesToText(properties.Size)));
+    // A user or group name may hold any bytes.
+    ShowText(ui->EditAttributes, ToDisplayText(AccessToText(properties)));
     ShowText(ui->EditFileTimeCreated, QString::fromStdString(DateTimeToText(properties.Created)));
     ShowText(ui->EditFileTimeModified, QString::fromStdString(DateTimeToText(properties.Modified)));
 }
@@ -1190,8 +1196,9 @@ void TFormMain::ActionCancelUpdate() {
 }
 
 void TFormMain::ActionTextHashExecute() {
+    // Beside this window: the text's digests appear in its digest fields.
     if (FormText)
-        ShowSecondaryWindow(*FormText, this);
+        ShowBesideWindow(*FormText, this);
 }
 
 void TFormMain::ActionViewLogExecute() {
@@ -1221,15 +1228,20 @@ void TFormMain::SetFormMoreHashTypes(TFormMoreHashTypes* formMoreHashTypes) {
     FormMoreHashTypes = formMoreHashTypes;
 }
 
+// The dialog has the core write the file, and stays open while a save fails.
 void TFormMain::ActionSaveLogExecute() {
-    if (!FormSaveLog || !FormSaveLog->Execute(this))
-        return;
-    const TBusyCursor busy;
-    Core.SaveLog(FormSaveLog->Request());
+    if (FormSaveLog)
+        FormSaveLog->Execute(this);
 }
 
+void TFormMain::SetFormHelp(TFormHelp* formHelp) {
+    FormHelp = formHelp;
+}
+
+// The guide that ships with the program, shown by the program itself: no browser needed.
 void TFormMain::ActionHelpExecute() {
-    ShellOpenOrWarn(DIGESTOR_HELP_URL);
+    if (FormHelp)
+        FormHelp->ShowHelp(this);
 }
 
 void TFormMain::ActionForumExecute() {
@@ -1349,7 +1361,7 @@ void TFormMain::ActionToggleMessagesExecute() {
 void TFormMain::ActionCopyMessagesExecute() {
     QString text;
     for (int i = 0; i < ui->ListBox_Messages->count(); ++i)
-        text += ui->ListBox_Messages->item(i)->text() + "\r\n";
+        text += ui->ListBox_Messages->item(i)->text() + QLatin1Char(ClipboardLineEnd);
     Clipboard().SetText(text);
 }
 
@@ -1447,6 +1459,30 @@ void TFormMain::StatusBarClick() {
         break;
     default:
         break;
+    }
+}
+
+QString TFormMain::StatusBarPanelHint(int panel) const {
+    switch (panel) {
+    case spWorker:
+        return Core.Run().IsWorking() ? "Hashing files. Click to view the log."
+                                      : "Idle. Click to view the log.";
+    case spSeverity: {
+        const char* const worst[] = {"No warnings or errors", "Information only",
+                                     "Warnings reported", "Errors reported"};
+        return QString(worst[std::clamp(MessageSeverity, 0, 3)]) +
+               ". Click to show or hide the messages.";
+    }
+    case spCounts:
+        return "Files in the log, and in brackets the files waiting. Click to view the log.";
+    case spSpeed:
+        return "Hashing speed";
+    case spPercent:
+        return "How much of the current file is hashed";
+    case spStatus:
+        return ui->StatusBar->PanelText(spStatus);
+    default:
+        return {};
     }
 }
 

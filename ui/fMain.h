@@ -23,6 +23,7 @@ class TCore;
 class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
+class TFormHelp;
 class TFormLog;
 class TFormMoreHashTypes;
 class TFormSaveLog;
@@ -69,6 +70,7 @@ public:
     void SetFormSaveLog(TFormSaveLog* formSaveLog);
     void SetFormAbout(TFormAbout* formAbout);
     void SetFormMoreHashTypes(TFormMoreHashTypes* formMoreHashTypes);
+    void SetFormHelp(TFormHelp* formHelp);
 
     /// The controls of one hash type's row; a type beyond the ten has its controls whether its
     /// row is shown or not.
@@ -146,8 +148,6 @@ private:
     void HandleCompareModesChanged();
     void HandleVerificationStarted();
     void BringToFront();
-    void HandleLogSaveFailed(const std::string& path, const std::string& text,
-                             const std::string& reason);
     void ClearFileDisplay();
     void ClearHashFields();
     void ShowFileName(const std::string& path);
@@ -171,6 +171,7 @@ private:
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     void StatusBarClick();
     void StatusBarMouseMove(int x, int y);
+    QString StatusBarPanelHint(int panel) const;
     void TimerSpeedTimer();
 
     // Actions.
@@ -273,5 +274,6 @@ private:
     QPointer<TFormVerify> FormVerify;
     QPointer<TFormCompareFiles> FormCompareFiles;
     QPointer<TFormMoreHashTypes> FormMoreHashTypes;
+    QPointer<TFormHelp> FormHelp;
     bool Shown = false;
 };

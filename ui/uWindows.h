@@ -1,11 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+class QWidget;
 
 class TCore;
 class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
+class TFormHelp;
 class TFormLog;
 class TFormMain;
 class TFormMoreHashTypes;
@@ -33,6 +37,9 @@ public:
     TFormVerify& Verify() const { return *FormVerify; }
     TFormCompareFiles& CompareFiles() const { return *FormCompareFiles; }
     TFormMoreHashTypes& MoreHashTypesDialog() const { return *FormMoreHashTypes; }
+    TFormHelp& Help() const { return *FormHelp; }
+    /// Every window, the main window first.
+    std::vector<QWidget*> AllWindows() const;
 
 private:
     std::unique_ptr<TFormMain> FormMain;
@@ -44,4 +51,5 @@ private:
     std::unique_ptr<TFormSaveLog> FormSaveLog;
     std::unique_ptr<TFormVerify> FormVerify;
     std::unique_ptr<TFormMoreHashTypes> FormMoreHashTypes;
+    std::unique_ptr<TFormHelp> FormHelp;
 };

@@ -34,3 +34,9 @@ TPathKind GetPathKind(const std::string& path);
 /// link leads), and is the system's reason when the path cannot be looked up (a link loop, a
 /// folder that may not be searched).
 TPathKind GetPathKind(const std::string& path, std::string& reason);
+
+/// `path` from the root: a relative path is joined to the current working folder, without its
+/// "." parts and doubled "/" (".." stays: a link before it would make dropping it name another
+/// file). An absolute path, or any path while the working folder cannot be found, is returned
+/// as it is.
+std::string AbsolutePath(const std::string& path);

@@ -329,11 +329,6 @@ std::string CheckedFileName(std::string_view fileName) {
     return name.substr(0, dot);
 }
 
-std::string FolderOf(const std::string& fileName) {
-    const std::size_t slash = fileName.rfind('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty() || name.front() == '/') {
         return name;

@@ -15,6 +15,11 @@ public:
     virtual QString Text() const;
 };
 
+/// The end of every line of a text the program copies: LF, the line end of Linux, which
+/// terminals, editors and the shell take pasted text with (a CR would reach them as a stray
+/// character).
+inline constexpr char ClipboardLineEnd = '\n';
+
 /// The clipboard in use: the real one unless a test installed its own.
 TClipboard& Clipboard();
 /// Installs `clipboard` (null restores the real one) and returns the previous replacement.

@@ -176,17 +176,17 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         const char* FileName;
         std::size_t Entries;
         std::size_t Ok;
-        std::size_t Unfaithful;
+        std::size_t Unverifiable;
     } saves[] = {
         {vfSum, htNone, "auto.txt", 7, 7, 0},
         // SFV can carry neither a line break nor a blank at the end of a name; those records are
         // left as comments, and said.
         {vfSFV, htNone, "auto.sfv", 5, 5, 2},
-        // Records without the type are written as comments, which are not entries.
-        {vfSum, htSHA256, "log.sha256", 1, 1, 0},
-        {vfSum, htBLAKE2B, "log.b2", 1, 1, 0},
+        // Records without the type are written as comments, which are not entries, and said.
+        {vfSum, htSHA256, "log.sha256", 1, 1, 6},
+        {vfSum, htBLAKE2B, "log.b2", 1, 1, 6},
         // Of the three types of 64 digits, the one that matches.
-        {vfSum, htSHA3_256, "log.txt", 1, 1, 0},
+        {vfSum, htSHA3_256, "log.txt", 1, 1, 6},
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.FileName);
@@ -205,7 +205,7 @@ TEST(VerificationRun, OurOwnFilesVerify) {
         EXPECT_EQ(run.Items.size(), save.Entries);
         EXPECT_EQ(run.Count(vrOK), save.Ok) << run.Summary();
         EXPECT_EQ(run.UnreadLines, 0);
-        EXPECT_EQ(writer.UnfaithfulCount, save.Unfaithful);
+        EXPECT_EQ(writer.Unverifiable.Count, save.Unverifiable);
     }
 }
 

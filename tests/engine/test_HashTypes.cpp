@@ -21,17 +21,26 @@ TEST(HashTypes, NamesTableAndMetadata) {
         "SHA256", "SHA512",   "RipeMD128", "RipeMD160",   "ED2K",       "SHA224",
         "SHA384", "SHA3-256", "SHA3-512",  "BLAKE2b-512", "BLAKE2s-256"};
     const int digestBytes[] = {0, 4, 16, 16, 16, 20, 32, 64, 16, 20, 16, 28, 48, 32, 64, 64, 32};
-    static_assert(std::size(expected) == HashTypeCount && std::size(digestBytes) == HashTypeCount);
+    // What the windows show: one spelling per type, the stored names left as they are.
+    const std::string_view shown[] = {
+        "",       "CRC32",    "MD2",      "MD4",         "MD5",        "SHA1",
+        "SHA256", "SHA512",   "RMD128",   "RMD160",      "ED2K",       "SHA224",
+        "SHA384", "SHA3-256", "SHA3-512", "BLAKE2b-512", "BLAKE2s-256"};
+    static_assert(std::size(shown) == HashTypeCount && std::size(expected) == HashTypeCount &&
+                  std::size(digestBytes) == HashTypeCount);
     for (int t = 0; t < HashTypeCount; ++t) {
         const auto type = static_cast<THashType>(t);
         EXPECT_EQ(HashTypeNames[type], expected[t]);
         EXPECT_EQ(HashTypeToName(type), expected[t]);
+        EXPECT_EQ(HashTypeDisplayName(type), shown[t]);
         EXPECT_EQ(NameToHashType(expected[t]), type);
         EXPECT_EQ(HashTypeInfos[type].DigestBytes, digestBytes[t]) << expected[t];
     }
     EXPECT_EQ(StandardHashTypes(), 2046u);
     EXPECT_EQ(MoreHashTypes(), 0x1F800u);
     EXPECT_EQ(AllHashTypes(), StandardHashTypes() | MoreHashTypes());
+    EXPECT_EQ(HashTypesToDisplayText(HashTypeBit(htCRC32) | HashTypeBit(htRIPEMD160)),
+              "CRC32, RMD160");
 }
 
 TEST(HashTypes, NameToHashTypeIsExact) {

@@ -7,6 +7,7 @@
 // The first byte of an input chooses the checksum file's name; the rest is its content.
 
 #include "FuzzTargets.h"
+#include "uText.h"
 #include "uVerificationFile.h"
 #include "uVerificationReader.h"
 
@@ -101,21 +102,23 @@ void CheckWrittenName(const std::string& name, THashType type, const std::string
         };
         TMemoryStream stream;
         writer.SaveToStream(stream);
-        FuzzCheck(writer.UnfaithfulCount <= 1, "one record is counted once");
+        FuzzCheck(writer.Unverifiable.Count <= 1, "one record is counted once");
         for (const char* fileName : FileNames) {
             const TVerificationList list = ParseVerificationText(stream.Data, fileName);
             FuzzCheck(list.UnreadLines == 0, "a written line is understood");
-            if (writer.UnfaithfulCount == 1) {
+            if (writer.Unverifiable.Count == 1) {
                 FuzzCheck(list.Entries.empty(),
                           "a line that would not read back vouches for nothing");
-                FuzzCheck(writer.FirstUnfaithfulName == name, "the first such name is told");
+                FuzzCheck(writer.Unverifiable.FirstName == name, "the first such name is told");
                 continue;
             }
             FuzzCheck(list.Entries.size() == 1, "a written line reads back as one entry");
             const TVerificationEntry& entry = list.Entries.front();
             FuzzCheck(entry.Name == name || entry.Name == "./" + name,
                       "a written name reads back as itself");
-            FuzzCheck(entry.Digest == digest, "a written digest reads back as itself");
+            // In the case of the layout's tools: SFV's upper case, the sum files' lower case.
+            FuzzCheck(EqualIgnoringAsciiCase(entry.Digest, digest),
+                      "a written digest reads back as itself");
         }
     }
 }

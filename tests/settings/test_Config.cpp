@@ -27,7 +27,8 @@ const std::string DefaultLayout = "[General]\r\n"
                                   "HashType=\r\n"
                                   "VerifyFormat=SFV\r\n"
                                   "FileName=\r\n"
-                                  "UseFullPath=0\r\n";
+                                  "UseFullPath=0\r\n"
+                                  "RelativePaths=0\r\n";
 
 TConfig Defaults() {
     TConfig config;
@@ -46,6 +47,7 @@ TConfig Altered() {
     config.SaveLogVerifyFormat = vfSum;
     config.SaveLogFileName = "/old/sums.sfv";
     config.SaveLogUseFullPath = true;
+    config.SaveLogRelativePaths = true;
     return config;
 }
 
@@ -58,6 +60,7 @@ void ExpectSame(const TConfig& actual, const TConfig& expected) {
     EXPECT_EQ(actual.SaveLogVerifyFormat, expected.SaveLogVerifyFormat);
     EXPECT_EQ(actual.SaveLogFileName, expected.SaveLogFileName);
     EXPECT_EQ(actual.SaveLogUseFullPath, expected.SaveLogUseFullPath);
+    EXPECT_EQ(actual.SaveLogRelativePaths, expected.SaveLogRelativePaths);
 }
 
 std::string Saved(const TConfig& config) {
@@ -206,7 +209,8 @@ TEST(Config, SavesTheTenLineLayout) {
                              "HashType=MD5\r\n"
                              "VerifyFormat=SUM\r\n"
                              "FileName=/home/\xC3\xA9t\xC3\xA9/\xFF sums.sfv\r\n"
-                             "UseFullPath=1\r\n");
+                             "UseFullPath=1\r\n"
+                             "RelativePaths=1\r\n");
 
     // The more types by their names; their rows' line only when there are such rows.
     config.HashTypes = HashTypeBit(htSHA224) | HashTypeBit(htBLAKE2B) | HashTypeBit(htCRC32);
@@ -222,11 +226,12 @@ TEST(Config, SavesTheTenLineLayout) {
     config.SaveLogHashType = htNone;
     config.SaveLogVerifyFormat = vfNone;
     config.UpperCaseHash = false;
-    config.SaveLogUseFullPath = false;
+    config.SetSaveLogNames(nsFileName);
     config.SaveLogFileName.clear();
     EXPECT_EQ(Saved(config), "[General]\r\nUpperCaseHash=0\r\nHashTypes=\r\nMatchClipboard=0\r\n"
                              "\r\n[SaveLog]\r\n"
-                             "HashType=\r\nVerifyFormat=\r\nFileName=\r\nUseFullPath=0\r\n");
+                             "HashType=\r\nVerifyFormat=\r\nFileName=\r\nUseFullPath=0\r\n"
+                             "RelativePaths=0\r\n");
 }
 
 TEST(Config, SavedValuesReadBack) {

@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
         {"ActionSelectAll", "Select All", "Select All", "Ctrl+=", "Options"},
         {"ActionSelectNone", "Select None", "Select None", "Ctrl+-", "Options"},
         {"ActionExportToClipboard", "Export file info to clipboard", "", "Ctrl+Shift+C", "Options"},
-        {"ActionHelp", "Help (online)", "", "F1", "Help"},
+        {"ActionHelp", "Help", "", "F1", "Help"},
         {"ActionAbout", "About", "", "Shift+F1", "Help"},
     };
     for (const TActionRow& row : rows) {
@@ -526,10 +526,10 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     EXPECT_EQ(rowColour(1), MessagesList()->palette().color(QPalette::Base));
     EXPECT_EQ(rowColour(2), QColor(255, 154, 154));
 
-    // Copy: every line with CR LF, time stamps included.
+    // Copy: every line with LF, time stamps included.
     Action("ActionCopyMessages")->trigger();
     const QStringList lines = MessageLines();
-    EXPECT_EQ(Copied->Text(), lines.join("\r\n") + "\r\n");
+    EXPECT_EQ(Copied->Text(), lines.join("\n") + "\n");
 
     // Hiding keeps lines and severity; a new line shows the list again.
     Action("ActionToggleMessages")->trigger();

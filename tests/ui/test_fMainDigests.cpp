@@ -40,7 +40,8 @@ TEST_F(DigestFieldsTest, CopyButtonsCopyTheFieldAsShown) {
     };
     const TCase cases[] = {
         {htMD5, QString(MD5OfAbc).toUpper(), "MD5 copied"},
-        {htRIPEMD160, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC", "RipeMD160 copied"},
+        // The type's one display name, as its check box shows it.
+        {htRIPEMD160, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC", "RMD160 copied"},
         // An empty field: the clipboard keeps what it held, the status is set all the same.
         {htSHA512, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC", "SHA512 copied"},
     };
@@ -84,31 +85,32 @@ TEST_F(DigestFieldsTest, UpperCaseTogglesTheShownDigestsAndSurvivesARestart) {
     EXPECT_EQ(Digest(htMD5), QString(MD5OfAbc).toUpper());
 }
 
+// Lines end with LF, as Linux programs take pasted text.
 TEST_F(DigestFieldsTest, ExportFollowsTheTickedTypes) {
     WriteSettings("[General]\r\nHashTypes=CRC32,MD5\r\n");
     CreateWindows();
-    const QString emptyDisplay = "\r\nFile size: \r\nAttributes: \r\nCreated: \r\nModified: \r\n";
-    EXPECT_EQ(ExportedText(), emptyDisplay + "CRC32  \r\nMD5  \r\n");
+    const QString emptyDisplay = "\nFile size: \nAccess: \nCreated: \nModified: \n";
+    EXPECT_EQ(ExportedText(), emptyDisplay + "CRC32  \nMD5  \n");
 
     const std::string path = MakeFile("abc", "abc");
     Hash(path);
     const QString display = QString::fromStdString(path) +
-                            "\r\nFile size: " + Control("EditFileSize")->text() +
-                            "\r\nAttributes: " + Control("EditAttributes")->text() +
-                            "\r\nCreated: " + Control("EditFileTimeCreated")->text() +
-                            "\r\nModified: " + Control("EditFileTimeModified")->text() + "\r\n";
-    EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\r\nMD5  " + MD5OfAbc + "\r\n");
+                            "\nFile size: " + Control("EditFileSize")->text() +
+                            "\nAccess: " + Control("EditAttributes")->text() +
+                            "\nCreated: " + Control("EditFileTimeCreated")->text() +
+                            "\nModified: " + Control("EditFileTimeModified")->text() + "\n";
+    EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\nMD5  " + MD5OfAbc + "\n");
 
     // Unticked after the hash: left out although shown; ticked after it: named with nothing.
     Tick(htMD5, false);
     Tick(htRIPEMD160, true);
-    EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\r\nRipeMD160  \r\n");
+    EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\nRMD160  \n");
 
     // The shortcut exports as the menu entry does, in the case shown.
     Action("ActionUpperCaseHash")->trigger();
     Copied->Copied.clear();
     QTest::keyClick(Form, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(Copied->Copied, display + "CRC32  352441C2\r\nRipeMD160  \r\n");
+    EXPECT_EQ(Copied->Copied, display + "CRC32  352441C2\nRMD160  \n");
 
     Action("ActionSelectNone")->trigger();
     EXPECT_EQ(ExportedText(), display);
@@ -120,12 +122,12 @@ TEST_F(DigestFieldsTest, ExportOfANameThatIsNotUtf8IsValidText) {
     const std::string path = MakeFile("caf\xe9.txt", "abc");
     Hash(path);
     const QString text = ExportedText();
-    const QString firstLine = text.left(text.indexOf("\r\n"));
+    const QString firstLine = text.left(text.indexOf("\n"));
     // Shown as the path field shows it: the stray byte as the replacement character.
     EXPECT_EQ(firstLine, Control("EditFile")->text());
     EXPECT_TRUE(firstLine.endsWith(QStringLiteral("caf\uFFFD.txt")));
     EXPECT_EQ(QString::fromUtf8(text.toUtf8()), text);
-    EXPECT_TRUE(text.endsWith(QString("MD5  ") + MD5OfAbc + "\r\n"));
+    EXPECT_TRUE(text.endsWith(QString("MD5  ") + MD5OfAbc + "\n"));
 }
 
 /// Makes the main window the active one again, as the user does coming back from another program.

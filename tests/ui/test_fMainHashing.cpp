@@ -38,8 +38,12 @@ TEST_F(MainWindowTest, OneFileHashedEndToEnd) {
         EXPECT_EQ(Control("EditFile")->text(), QString::fromStdString(path));
         EXPECT_EQ(Control("EditFileSize")->text(),
                   QString::fromStdString(SizeToText(static_cast<int>(strlen(c.Content)))));
+        // Permissions, owner and group, as "ls -l" shows them.
+        TFileProperties properties;
+        ASSERT_TRUE(GetFileProperties(path, properties));
         EXPECT_EQ(Control("EditAttributes")->text(),
-                  QString::fromStdString(AttributesToText(faArchive)));
+                  QString::fromStdString(AccessToText(properties)));
+        EXPECT_TRUE(Control("EditAttributes")->text().startsWith("-rw")) << c.Name;
         const QRegularExpression dateTime(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)");
         EXPECT_TRUE(dateTime.match(Control("EditFileTimeModified")->text()).hasMatch());
         EXPECT_TRUE(dateTime.match(Control("EditFileTimeCreated")->text()).hasMatch());
@@ -102,11 +106,11 @@ TEST_F(MainWindowTest, ErrorFileInABatchOfThree) {
     close(fd);
 
     const QStringList lines = MessageLines();
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].endsWith("] An error has occurred.")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith("[EFOpenError] Unable to open file")) << lines[1].toStdString();
-    // The headline names no reason; the line below it gives it.
-    EXPECT_EQ(lines[2].trimmed(), "The file is locked for writing by another program");
+    // One line below the headline: the file and the system's reason.
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("] File not hashed")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].trimmed().toStdString(),
+              locked + ": The file is locked for writing by another program");
     EXPECT_EQ(Form->GetMessageSeverity(), 3);
     EXPECT_EQ(Panel(2), "3");
     EXPECT_EQ(FormLog->RowCount(), 3);
@@ -195,7 +199,7 @@ TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
     EXPECT_EQ(Digest(htMD5),
               QCryptographicHash::hash(bigFile.readAll(), QCryptographicHash::Md5).toHex());
     EXPECT_EQ(Control("EditFile")->text().toStdString(), big);
-    EXPECT_EQ(Control("EditFileSize")->text().toStdString(), SizeToText(8 << 20));
+    EXPECT_EQ(Control("EditFileSize")->text().toStdString(), SizeWithBytesToText(8 << 20));
 
     const std::string next = MakeFile("next");
     Core->AddPaths({next});

@@ -67,6 +67,15 @@ TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
         << messages.toStdString();
     EXPECT_TRUE(messages.contains("File missing\n" + QString::fromStdString(Folder) + "/gone.txt"))
         << messages.toStdString();
+    // Told once, with its name.
+    EXPECT_EQ(messages.count("gone.txt"), 1) << messages.toStdString();
+    // The title names the checksum file; digests follow "Use upper case hashes".
+    EXPECT_EQ(FormVerify().windowTitle(), "list.md5 - Verify Checksum File");
+    EXPECT_EQ(TFormVerify::TitleText({"/a/one.sfv", "/b/two.md5", "/c/three"}),
+              "one.sfv and 2 more - Verify Checksum File");
+    Action("ActionUpperCaseHash")->trigger();
+    EXPECT_EQ(cell(1, TVerifyModel::vcComputed), "8977DFAC2F8E04CB96E66882235F5ABA");
+    Action("ActionUpperCaseHash")->trigger();
 
     // Only the problems, copied as text.
     FormVerify().findChild<QCheckBox*>("CheckBoxProblemsOnly")->setChecked(true);

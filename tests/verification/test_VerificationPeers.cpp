@@ -29,11 +29,14 @@ public:
 
     /// Writes the checksum file `name` into the folder.
     std::string Save(const std::string& name, TVerificationFormat format, THashType type,
-                     bool useFullPath) const {
+                     TNameStyle names) const {
         TVerificationWriter writer;
         writer.Format = format;
         writer.HashType = type;
-        writer.UseFullPath = useFullPath;
+        writer.UseFullPath = names != nsFileName;
+        if (names == nsRelative) {
+            writer.BaseFolder = Folder.Path;
+        }
         writer.OnNextItem = [this, next = std::size_t{0}](THashFilePtr& item) mutable {
             if (next == Records.size()) {
                 return false;
@@ -88,14 +91,17 @@ TEST(VerificationPeers, SumFilesVerifyWithCoreutils) {
         if (!HaveTool(tool)) {
             GTEST_SKIP() << tool << " is not installed";
         }
-        for (const bool useFullPath : {false, true}) {
-            SCOPED_TRACE(std::string(tool) + (useFullPath ? ", full paths" : ", names only"));
+        for (const TNameStyle style : {nsFileName, nsFullPath, nsRelative}) {
+            SCOPED_TRACE(std::string(tool) + ", names " + std::to_string(style));
             const TPeerFolder peers(names);
-            peers.Save("sums.txt", vfSum, type, useFullPath);
+            peers.Save("sums.txt", vfSum, type, style);
+            // The strict check rejects every line it does not understand: the header is a
+            // comment of the tools' own kind.
             const TToolResult result =
-                RunTool(peers.Folder.Path, std::string(tool) + " -c sums.txt");
+                RunTool(peers.Folder.Path, std::string(tool) + " --strict -c sums.txt");
             EXPECT_EQ(result.ExitCode, 0) << result.Output;
-            // Every file was checked; the header line only draws a warning.
+            EXPECT_EQ(result.Output.find("WARNING"), std::string::npos) << result.Output;
+            // Every file was checked.
             std::size_t passed = 0;
             for (std::size_t at = 0; (at = result.Output.find(": OK\n", at)) != std::string::npos;
                  ++at) {
@@ -128,10 +134,10 @@ TEST(VerificationPeers, SfvFilesVerifyWithCksfvAndRhash) {
         if (!HaveTool(tool)) {
             GTEST_SKIP() << tool << " is not installed";
         }
-        for (const bool useFullPath : {false, true}) {
-            SCOPED_TRACE(std::string(tool) + (useFullPath ? ", full paths" : ", names only"));
+        for (const TNameStyle style : {nsFileName, nsFullPath, nsRelative}) {
+            SCOPED_TRACE(std::string(tool) + ", names " + std::to_string(style));
             const TPeerFolder peers(names);
-            peers.Save("sums.sfv", vfSFV, htCRC32, useFullPath);
+            peers.Save("sums.sfv", vfSFV, htCRC32, style);
             const TToolResult result = RunTool(peers.Folder.Path, command);
             EXPECT_EQ(result.ExitCode, 0) << result.Output;
 
@@ -177,7 +183,7 @@ TEST(VerificationPeers, RecordsWithoutDigestVouchForNoOtherFile) {
         TPeerFolder peers({"victim", trap, row.OddName});
         peers.Records[1]->Hashes = THashList();
         peers.Records.erase(peers.Records.begin()); // only the trap and the odd name are listed
-        peers.Save("sums", row.Format, row.Type, false);
+        peers.Save("sums", row.Format, row.Type, nsFileName);
         const TToolResult result = RunTool(peers.Folder.Path, row.Command);
         EXPECT_EQ(result.Output.find("victim"), std::string::npos) << result.Output;
         EXPECT_NE(result.Output.find(row.Verified), std::string::npos) << result.Output;
