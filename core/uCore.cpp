@@ -149,6 +149,8 @@ void TCore::AddDroppedFiles(const QByteArray& uriList) {
 
 void TCore::SetCommandLine(const TCommandLine& commandLine) {
     OwnCommandLine = commandLine;
+    if (commandLine.IgnoreMissing)
+        FileVerifier->SetLeaveOutMissing(true);
 }
 
 void TCore::ProcessCommandLine() {

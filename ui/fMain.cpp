@@ -473,9 +473,12 @@ void TFormMain::BuildHashRows() {
 
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const THashRow& row = HashRows[t];
-        // The boxes show the name every other window shows.
-        row.CheckBox->setText(
-            QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))));
+        // The boxes show the name every other window shows; the rows of more types have theirs,
+        // fitted to the box, already.
+        if (t <= LastStandardHashType) {
+            row.CheckBox->setText(
+                QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))));
+        }
         GuardedConnect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
         connect(row.CheckBox, &QWidget::customContextMenuRequested, this,
                 [this, box = row.CheckBox](const QPoint& pos) {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -264,8 +265,9 @@ TEST(InstanceChannel, AnotherUsersConnectionIsRefused) {
         const int connection = ConnectToSocket(place.SocketPath);
         if (connection < 0)
             _exit(11);
+        // The server may have closed the connection already: that is the refusal too.
         if (send(connection, "intruder", 8, MSG_NOSIGNAL) != 8)
-            _exit(12);
+            _exit(errno == EPIPE || errno == ECONNRESET ? 0 : 12);
         shutdown(connection, SHUT_WR);
         // Closed unread, the connection ends or is reset; an answer is a byte.
         char answer = 0;

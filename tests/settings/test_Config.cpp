@@ -217,6 +217,7 @@ TEST(Config, SavesTheTenLineLayout) {
     config.MoreHashRows = HashTypeBit(htSHA224) | HashTypeBit(htBLAKE2B) | HashTypeBit(htSHA3_512);
     config.SaveLogHashType = htBLAKE2S;
     EXPECT_NE(Saved(config).find("HashTypes=CRC32,SHA224,BLAKE2b-512\r\n"
+                                 "MatchClipboard=0\r\n"
                                  "MoreHashRows=SHA224,SHA3-512,BLAKE2b-512\r\n\r\n"),
               std::string::npos);
     EXPECT_NE(Saved(config).find("HashType=BLAKE2s-256\r\n"), std::string::npos);

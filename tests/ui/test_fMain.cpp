@@ -193,6 +193,7 @@ TEST_F(MainWindowTest, MoreHashTypesAreSavedAndNamesNotKnownDoNoHarm) {
     std::ifstream in(SettingsFile, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("HashTypes=MD5,SHA3-256,BLAKE2s-256\r\n"
+                         "MatchClipboard=1\r\n"
                          "MoreHashRows=SHA224,SHA3-256,BLAKE2s-256\r\n"),
               std::string::npos)
         << saved;
