@@ -6,6 +6,7 @@
 #include "uCommandLine.h"
 #include "uConfig.h"
 #include "uCore.h"
+#include "uSingleInstance.h"
 #include "uWindows.h"
 
 #include <chrono>
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
             AnswerCommandLine(commandLine, ProgramVersionText(), std::cout, std::cerr)) {
         return *exitCode;
     }
+    // One window per user and display: a later start hands its files to the running program and
+    // ends, before it has touched the display.
+    TSingleInstance instance(commandLine);
+    if (instance.Outcome() == TSingleInstance::soHandedOver)
+        return 0;
 
     // The toolkit sees no argument: every argument is ours, and a path that happens to look like
     // one of its options (-style, -platform) must not change the program. Its settings come from
@@ -43,11 +49,14 @@ int main(int argc, char** argv) {
         TCore core(SettingsFilePath());
         core.SetCommandLine(commandLine);
         TWindows windows(core);
+        // From here on, what later starts hand over reaches the core; once the program ends,
+        // the next start runs on its own.
+        const TInstanceDelivery delivery(instance, core);
         TFormMain& formMain = windows.Main();
         QObject::connect(&formMain, &TFormMain::Closed, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         // Logging out and SIGTERM end the program as closing the window does, settings included.
-        CloseOnTermination(&formMain);
+        CloseOnTermination(&formMain, [&formMain] { formMain.CloseForSessionEnd(); });
 
         formMain.show();
         result = TApplication::exec();

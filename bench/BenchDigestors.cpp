@@ -13,9 +13,12 @@
 
 #include "BenchRegistry.h"
 #include "backends/CryptoppAdapters.h"
+#include "backends/GcryptAdapters.h"
 #include "backends/IsalAdapters.h"
+#include "backends/Libb2Adapters.h"
 #include "backends/OpenSSLAdapters.h"
 #include "backends/RhashAdapters.h"
+#include "backends/SodiumAdapters.h"
 #include "backends/ZlibAdapters.h"
 #include "uDigestor.h"
 
@@ -26,7 +29,8 @@ constexpr std::size_t kBufferSize = 262'144;
 /// Aimed length of one timed sample: long enough for the clock, short enough that many rounds
 /// fit and one of them runs undisturbed on a busy machine.
 constexpr double kSampleSeconds = 0.12;
-constexpr TDigestBackend kCandidateLibraries[] = {dbCryptopp, dbOpenSSL, dbZlib, dbIsal, dbRhash};
+constexpr TDigestBackend kCandidateLibraries[] = {dbCryptopp, dbOpenSSL, dbZlib,   dbIsal,
+                                                  dbRhash,    dbGcrypt,  dbSodium, dbLibb2};
 
 template <class T, class = void> constexpr bool IsDefined = false;
 template <class T> constexpr bool IsDefined<T, std::void_t<decltype(sizeof(T))>> = true;
@@ -115,6 +119,18 @@ std::vector<TSubject> CandidatesFor(THashType type) {
         return CandidatesFor<htRIPEMD128>();
     case htRIPEMD160:
         return CandidatesFor<htRIPEMD160>();
+    case htSHA224:
+        return CandidatesFor<htSHA224>();
+    case htSHA384:
+        return CandidatesFor<htSHA384>();
+    case htSHA3_256:
+        return CandidatesFor<htSHA3_256>();
+    case htSHA3_512:
+        return CandidatesFor<htSHA3_512>();
+    case htBLAKE2B:
+        return CandidatesFor<htBLAKE2B>();
+    case htBLAKE2S:
+        return CandidatesFor<htBLAKE2S>();
     default:
         return {};
     }
@@ -185,7 +201,7 @@ int RunDigestors(const std::vector<std::string>& args) {
     if (options.Csv) {
         std::printf("type,ours_mbps,best_name,best_mbps,ratio\n");
     } else {
-        std::printf("%-10s %12s  %-9s %12s  %6s\n", "type", "ours MB/s", "best", "best MB/s",
+        std::printf("%-11s %12s  %-9s %12s  %6s\n", "type", "ours MB/s", "best", "best MB/s",
                     "ratio");
     }
     for (int t = FirstHashType; t <= LastHashType; ++t) {
@@ -244,12 +260,12 @@ int RunDigestors(const std::vector<std::string>& args) {
             std::printf("%s,%.1f,%s,%.1f,%.3f\n", name.c_str(), ours.BestMBps, bestName.c_str(),
                         bestMBps, ratio);
         } else {
-            std::printf("%-10s %12.1f  %-9s %12.1f  %6.3f\n", name.c_str(), ours.BestMBps,
+            std::printf("%-11s %12.1f  %-9s %12.1f  %6.3f\n", name.c_str(), ours.BestMBps,
                         bestName.c_str(), bestMBps, ratio);
         }
         if (options.Verbose) {
             for (const TSubject& subject : subjects) {
-                std::fprintf(stderr, "  %-10s %-9s %12.1f MB/s\n", name.c_str(),
+                std::fprintf(stderr, "  %-11s %-9s %12.1f MB/s\n", name.c_str(),
                              subject.Name.c_str(), subject.BestMBps);
             }
         }

@@ -57,8 +57,9 @@ protected:
         if (measured && kind == weError) {
             ++Failed;
             if (Failed <= 5) {
-                std::fprintf(stderr, "%s: %s\n", report.Record->FileName.c_str(),
-                             report.Text.c_str());
+                std::fprintf(stderr, "%s: %s%s%s\n", report.Record->FileName.c_str(),
+                             report.Text.c_str(), report.Reason.empty() ? "" : ": ",
+                             report.Reason.c_str());
             }
         }
         if (measured && (kind == weFileHashed || kind == weError)) {

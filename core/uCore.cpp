@@ -5,7 +5,6 @@
 #include "Exception.h"
 #include "GuardedConnect.h"
 #include "Streams.h"
-#include "uCommandLine.h"
 #include "uFileSearch.h"
 #include "uHashRun.h"
 #include "uText.h"
@@ -13,6 +12,13 @@
 #include "uVerifier.h"
 
 #include <cmath>
+#include <utility>
+
+namespace {
+
+const char* const NoHashTypeText = "No hash type is ticked";
+
+} // namespace
 
 TCore::TCore(std::string settingsFile, QObject* parent)
     : QObject(parent), SettingsPath(std::move(settingsFile)),
@@ -22,15 +28,7 @@ TCore::TCore(std::string settingsFile, QObject* parent)
     // Connected before any window's handlers: the log and the messages are up to date when a
     // window shows a report.
     THashRun* run = HashRun.get();
-    GuardedConnect(run, &THashRun::ErrorReported, this,
-                   [](TCore* core, const THashFilePtr& record, const std::string& text,
-                      const std::string& reason) {
-                       // An entry of a checksum file: beyond the verifier's list its count says it
-                       // all.
-                       if (record && record->Tag != 0 && core->FileVerifier->ProblemsBeyondList())
-                           return;
-                       core->Message(mkError, "An error has occurred.", {text}, reason);
-                   });
+    GuardedConnect(run, &THashRun::ErrorReported, this, &TCore::FileFailed);
     GuardedConnect(run, &THashRun::FileCancelled, this,
                    [](TCore* core, const THashFilePtr& record) {
                        core->Message(mkWarning, "File cancelled", {record->FileName});
@@ -53,6 +51,8 @@ void TCore::LoadSettings() {
         Settings.SetDefaults();
         throw;
     }
+    // A type ticked in a file written by hand, or by a program that kept no rows, has its row.
+    Settings.MoreHashRows = (Settings.MoreHashRows | Settings.HashTypes) & MoreHashTypes();
 }
 
 bool TCore::SaveSettings(std::string* failure) {
@@ -70,8 +70,22 @@ void TCore::Stop() {
 }
 
 void TCore::SetHashTypes(THashTypes types) {
+    if ((types & AllHashTypes()) != 0)
+        NoHashTypeTold = false;
     Settings.HashTypes = types;
+    Settings.MoreHashRows |= types & MoreHashTypes();
     HashRun->SetHashTypes(types);
+}
+
+void TCore::SetMoreHashRows(THashTypes types) {
+    Settings.MoreHashRows = types & MoreHashTypes();
+}
+
+void TCore::SetUpperCaseHash(bool upper) {
+    if (upper == Settings.UpperCaseHash)
+        return;
+    Settings.UpperCaseHash = upper;
+    emit HashCaseChanged();
 }
 
 std::string TCore::ApplyHashCase(const std::string& digest) const {
@@ -97,7 +111,18 @@ void TCore::AddPath(const std::string& path) {
 void TCore::AddPaths(const std::vector<std::string>& paths) {
     if (paths.empty())
         return;
-    for (const std::string& path : paths) {
+    // Reading files to log them without a digest is no use to anybody; the user learns why
+    // nothing happens.
+    if ((Settings.HashTypes & AllHashTypes()) == 0) {
+        Message(mkWarning, NoHashTypeText,
+                {"Tick the types to compute, then add the files again."});
+        emit PathsAdded();
+        return;
+    }
+    for (const std::string& given : paths) {
+        // A relative path would be taken from wherever a reader of a saved checksum file stands;
+        // from the root it names the file the user meant.
+        const std::string path = AbsolutePath(given);
         switch (GetPathKind(path)) {
         case pkFile:
             FileQueue->Add(path);
@@ -111,7 +136,7 @@ void TCore::AddPaths(const std::vector<std::string>& paths) {
                 });
             break;
         case pkNone:
-            Message(mkWarning, "File not found", {path});
+            Message(mkWarning, "File not found", {given});
             break;
         }
     }
@@ -123,16 +148,34 @@ void TCore::AddDroppedFiles(const QByteArray& uriList) {
 }
 
 void TCore::SetCommandLine(const TCommandLine& commandLine) {
-    CommandLinePaths = commandLine.Paths;
-    CommandLineVerifyFiles = commandLine.VerifyFiles;
-    CommandLineChoosesVerifyFiles = commandLine.ChooseVerifyFiles;
+    OwnCommandLine = commandLine;
+    if (commandLine.IgnoreMissing)
+        FileVerifier->SetLeaveOutMissing(true);
 }
 
 void TCore::ProcessCommandLine() {
-    if (!CommandLineVerifyFiles.empty())
-        VerifyFiles(CommandLineVerifyFiles);
-    AddPaths(CommandLinePaths);
-    if (CommandLineChoosesVerifyFiles)
+    CommandLineProcessed = true;
+    RunCommandLine(OwnCommandLine);
+    for (const TCommandLine& commandLine : std::exchange(WaitingCommandLines, {}))
+        RunCommandLine(commandLine);
+}
+
+void TCore::AddCommandLine(const TCommandLine& commandLine) {
+    emit ActivationWanted();
+    if (CommandLineProcessed) {
+        RunCommandLine(commandLine);
+    } else {
+        WaitingCommandLines.push_back(commandLine);
+    }
+}
+
+void TCore::RunCommandLine(const TCommandLine& commandLine) {
+    if (commandLine.IgnoreMissing)
+        FileVerifier->SetLeaveOutMissing(true);
+    if (!commandLine.VerifyFiles.empty())
+        VerifyFiles(commandLine.VerifyFiles);
+    AddPaths(commandLine.Paths);
+    if (commandLine.ChooseVerifyFiles)
         emit ChecksumFilesWanted();
 }
 
@@ -189,7 +232,28 @@ void TCore::ArmCompareModes(bool shift, bool ctrl) {
         SetCompareNextTwoFiles(true);
 }
 
+void TCore::FileFailed(const THashFilePtr& record, const std::string& text,
+                       const std::string& reason) {
+    if (!record) {
+        Message(mkError, "An error has occurred.", {WithoutClassName(text)}, reason);
+        return;
+    }
+    // An entry of a checksum file: the verifier tells what became of it, once.
+    if (record->Tag != 0)
+        return;
+    // One line: the file, and why, as the system says it where it said anything.
+    Message(mkError, "File not hashed",
+            {record->FileName + ": " + (reason.empty() ? WithoutClassName(text) : reason)});
+}
+
 void TCore::FileHashed(const THashFilePtr& record) {
+    // Every type was unticked while files waited: they are read and logged without digests.
+    // Said once, until a type is ticked again.
+    if (record->Tag == 0 && (record->Hashes.Types & AllHashTypes()) == 0 && !NoHashTypeTold) {
+        NoHashTypeTold = true;
+        Message(mkWarning, NoHashTypeText,
+                {record->FileName + " and the files after it are logged without digests."});
+    }
     // A file whose record "Clear Log" removed meanwhile has no place in the log to compare from.
     if (HashRun->IsInLog(record))
         CompareWithPrevious(record);
@@ -220,7 +284,12 @@ void TCore::CompareWithPrevious(const THashFilePtr& record) {
 // ---------------------------------------------------------------------------------------------
 // Text, the log file, checksum files
 
-void TCore::HashText(const std::string& bytes) {
+bool TCore::HashText(const std::string& bytes) {
+    if ((Settings.HashTypes & AllHashTypes()) == 0) {
+        Message(mkWarning, NoHashTypeText,
+                {"Tick the types to compute, then hash the text again."});
+        return false;
+    }
     // A list of its own: the worker's may be in the middle of a file.
     TDigestorList digestors;
     digestors.Start(Settings.HashTypes & AllHashTypes());
@@ -229,38 +298,87 @@ void TCore::HashText(const std::string& bytes) {
     THashList hashes;
     digestors.CollectHashes(hashes);
     emit TextHashed(hashes);
+    return true;
 }
 
-void TCore::SaveLog(const TSaveLogRequest& request) {
+TVerificationWriter TCore::LogWriter(const TSaveLogRequest& request, int& index) const {
     const THashFileList& log = HashRun->Log();
-    int index = 0;
     TVerificationWriter writer;
     writer.HashType = request.HashType;
     writer.Format = request.Format;
-    writer.UseFullPath = request.UseFullPath;
+    writer.UseFullPath = request.Names != nsFileName;
+    const std::string folder = FolderOf(AbsolutePath(request.TargetPath));
+    if (request.Names == nsRelative)
+        writer.BaseFolder = folder;
+    if (request.Names == nsFileName && log.Count() > 0) {
+        // Bare names stand for the files of one folder: the checksum file's own when it holds
+        // some of them, else that of the first file, where the file would be moved to. The log's
+        // folders are compared as it keeps them, without a record made for each file.
+        writer.NamesFolder = std::string(log.Folder(0));
+        for (int i = 0; i < log.Count(); ++i) {
+            if (log.Folder(i) == folder) {
+                writer.NamesFolder = folder;
+                break;
+            }
+        }
+    }
     // Every record in log order, each made in the same record from what the log keeps. One the
     // worker has not finished is written with its name alone: the log has no digests of it yet.
+    index = 0;
     const auto record = std::make_shared<THashFile>(std::string());
-    writer.OnNextItem = [&log, &index, &record](THashFilePtr& item) {
+    writer.OnNextItem = [&log, &index, record](THashFilePtr& item) {
         if (index >= log.Count())
             return false;
         log.Get(index++, *record);
         item = record;
         return true;
     };
+    return writer;
+}
+
+bool TCore::NothingWouldVerify(const TSaveLogRequest& request, TUnverifiable& found) const {
+    int index = 0;
+    TVerificationWriter writer = LogWriter(request, index);
+    const bool nothing = writer.NothingWouldVerify();
+    found = writer.Unverifiable;
+    return nothing;
+}
+
+bool TCore::SaveLog(const TSaveLogRequest& request, std::string* failure, std::string* reason) {
+    int index = 0;
+    TVerificationWriter writer = LogWriter(request, index);
     try {
         // Written beside the target and renamed over it once complete, so that a failed save (a
         // full disk, a rejected format) never costs the user the file that was there.
         ReplaceFileContent(request.TargetPath,
                            [&writer](TStream& stream) { writer.SaveToStream(stream); });
     } catch (const std::exception& error) {
+        if (failure != nullptr)
+            *failure = error.what();
+        if (reason != nullptr)
+            *reason = ExceptionReason(error);
         emit LogSaveFailed(request.TargetPath, error.what(), ExceptionReason(error));
-        return;
+        return false;
+    }
+    const TUnverifiable& unverifiable = writer.Unverifiable;
+    if (unverifiable.Count > 0) {
+        Message(mkWarning,
+                FormatThousands(',', static_cast<std::int64_t>(unverifiable.Count)) +
+                    (unverifiable.Count == 1 ? " record of the saved file will not verify"
+                                             : " records of the saved file will not verify"),
+                {request.TargetPath, "The first is \"" + unverifiable.FirstName + "\" (" +
+                                         unverifiable.FirstReason + ")"});
     }
     emit LogSaved(request.TargetPath);
+    return true;
 }
 
 void TCore::VerifyFiles(const std::vector<std::string>& checksumFiles) {
-    FileVerifier->VerifyFiles(checksumFiles);
+    // Their entries are taken from their folders, and logged with the paths so made.
+    std::vector<std::string> absolute;
+    absolute.reserve(checksumFiles.size());
+    for (const std::string& file : checksumFiles)
+        absolute.push_back(AbsolutePath(file));
+    FileVerifier->VerifyFiles(absolute);
     emit VerificationStarted();
 }

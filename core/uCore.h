@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uCommandLine.h"
 #include "uConfig.h"
 #include "uDigestor.h"
 #include "uUserMessage.h"
@@ -17,7 +18,6 @@
 class TFileQueue;
 class THashRun;
 class TVerifier;
-struct TCommandLine;
 
 /// The comparison of a hashed file with the one logged before it.
 struct TFileComparison {
@@ -36,7 +36,7 @@ struct TSaveLogRequest {
     TVerificationFormat Format = vfSFV;
     /// htNone: the first digest each record holds.
     THashType HashType = htNone;
-    bool UseFullPath = false;
+    TNameStyle Names = nsFileName;
 };
 
 /// The program without its windows: made before any window and handed to each, it owns the
@@ -77,12 +77,23 @@ public:
 
     // Hash types and the letter case of digests.
 
-    /// The types for the next file the worker starts, and for text.
+    /// The types for the next file the worker starts, and for text. A type beyond the ten gets
+    /// its row too.
     void SetHashTypes(THashTypes types);
     THashTypes HashTypes() const { return Settings.HashTypes; }
-    void SetUpperCaseHash(bool upper) { Settings.UpperCaseHash = upper; }
+    /// The types beyond the ten that have a row in the main window; every such type that is
+    /// ticked has one.
+    void SetMoreHashRows(THashTypes types);
+    THashTypes MoreHashRows() const { return Settings.MoreHashRows; }
+    /// The letter case of every digest the windows show or copy; the checksum files keep the
+    /// case their layout's tools write.
+    void SetUpperCaseHash(bool upper);
     bool UpperCaseHash() const { return Settings.UpperCaseHash; }
-    /// `digest` in the letter case the settings ask for.
+    /// Whether a digest on the clipboard is compared with the digests shown.
+    void SetMatchClipboard(bool on) { Settings.MatchClipboard = on; }
+    bool MatchClipboard() const { return Settings.MatchClipboard; }
+    /// `digest` in the letter case the settings ask for: every window that shows or copies a
+    /// digest shows it through this.
     std::string ApplyHashCase(const std::string& digest) const;
 
     // Adding files.
@@ -96,8 +107,13 @@ public:
     /// The command line's paths and checksum files, processed by ProcessCommandLine.
     void SetCommandLine(const TCommandLine& commandLine);
     /// Checks the command line's checksum files (or asks for them) and adds its paths; once,
-    /// after the main window has been shown.
+    /// after the main window has been shown. Then the command lines that later starts handed
+    /// over meanwhile.
     void ProcessCommandLine();
+    /// The command line of a later start of the program, which handed it over and ended: the
+    /// windows are asked to come to the front, and it is processed as this program's own, once
+    /// that has been.
+    void AddCommandLine(const TCommandLine& commandLine);
 
     // Steering the worker.
 
@@ -122,11 +138,18 @@ public:
 
     // Text, the log file, checksum files.
 
-    /// Hashes `bytes` with the ticked types, on this thread, apart from the worker.
-    void HashText(const std::string& bytes);
+    /// Hashes `bytes` with the ticked types, on this thread, apart from the worker; false, and
+    /// the user told why, when no type is ticked.
+    bool HashText(const std::string& bytes);
+    /// Whether the save would write a file in which no record verifies (there are records, and
+    /// each lacks the digest, or its name would not lead a reader to it); `found` then tells how
+    /// many and why the first would not.
+    bool NothingWouldVerify(const TSaveLogRequest& request, TUnverifiable& found) const;
     /// Writes every record of the log into a checksum file; the file that was there stays as it
-    /// was when the save fails.
-    void SaveLog(const TSaveLogRequest& request);
+    /// was when the save fails. The records that will not verify are told in the messages.
+    /// Returns false, with what failed and the system's reason, when the file was not written.
+    bool SaveLog(const TSaveLogRequest& request, std::string* failure = nullptr,
+                 std::string* reason = nullptr);
     /// Checks the entries of the checksum files on the worker.
     void VerifyFiles(const std::vector<std::string>& checksumFiles);
 
@@ -135,6 +158,8 @@ public:
 
 signals:
     void MessageAdded(const TUserMessage& message);
+    /// "Use upper case hashes" changed: the digests on show take the new case.
+    void HashCaseChanged();
     /// Paths were added to the queue, or reported missing; not for an empty list.
     void PathsAdded();
     /// The digests of a text.
@@ -150,10 +175,16 @@ signals:
     void VerificationStarted();
     /// The command line asked for checksum files without naming any: the user chooses them.
     void ChecksumFilesWanted();
+    /// A later start handed its command line over: the user looks for the window.
+    void ActivationWanted();
 
 private:
+    void RunCommandLine(const TCommandLine& commandLine);
+    void FileFailed(const THashFilePtr& record, const std::string& text, const std::string& reason);
     void FileHashed(const THashFilePtr& record);
     void CompareWithPrevious(const THashFilePtr& record);
+    /// A writer of the log as `request` asks, the target's folder and the log's records set.
+    TVerificationWriter LogWriter(const TSaveLogRequest& request, int& index) const;
     void Message(TMessageKind kind, std::string text, std::vector<std::string> details,
                  std::string reason = {});
 
@@ -162,11 +193,14 @@ private:
     const std::shared_ptr<TFileQueue> FileQueue;
     std::unique_ptr<THashRun> HashRun;
     std::unique_ptr<TVerifier> FileVerifier;
-    std::vector<std::string> CommandLinePaths;
-    std::vector<std::string> CommandLineVerifyFiles;
-    bool CommandLineChoosesVerifyFiles = false;
+    TCommandLine OwnCommandLine;
+    bool CommandLineProcessed = false;
+    /// Handed over by later starts before this program's own command line was processed.
+    std::vector<TCommandLine> WaitingCommandLines;
     bool CompareNext = false;
     bool CompareNextTwo = false;
+    /// Files were logged without digests because no type was ticked, and the user was told.
+    bool NoHashTypeTold = false;
     std::chrono::steady_clock::time_point LastSpeedTime;
     std::int64_t LastSpeedBytes = 0;
 };

@@ -40,7 +40,8 @@ bool Matches(TVerificationItem& item, const THashList& hashes) {
 
 TVerificationRun::TVerificationRun(TVerificationList list)
     : FileName(std::move(list.FileName)), UnreadLines(list.UnreadLines),
-      UnreadLineNumbers(std::move(list.UnreadLineNumbers)), Id(++LastRunId) {
+      MissingLeftOut(list.MissingLeftOut), UnreadLineNumbers(std::move(list.UnreadLineNumbers)),
+      Id(++LastRunId) {
     Items.reserve(list.Entries.size());
     for (TVerificationEntry& entry : list.Entries) {
         Items.push_back(TVerificationItem{std::move(entry), vrPending, {}, {}});
@@ -120,15 +121,22 @@ int TVerificationRun::FileFailed(const THashFile& record) {
         return index;
     }
     TVerificationItem& item = Items[static_cast<std::size_t>(index)];
-    if (GetPathKind(item.Entry.Path) == pkNone) {
+    std::string lookupFailure;
+    if (GetPathKind(item.Entry.Path, lookupFailure) == pkNone && lookupFailure.empty()) {
         item.ErrorText = "No such file";
         Settle(static_cast<std::size_t>(index), vrMissing);
-    } else {
-        item.ErrorText = (record.Properties.Attributes & faDirectory) != 0
-                             ? std::string("A folder, not a file")
-                             : record.ErrorMessage;
-        Settle(static_cast<std::size_t>(index), vrError);
+        return index;
     }
+    // The system's reason says why, as the peers give it ("Too many levels of symbolic links").
+    if ((record.Properties.Attributes & faDirectory) != 0) {
+        item.ErrorText = "A folder, not a file";
+    } else if (!lookupFailure.empty()) {
+        item.ErrorText = lookupFailure;
+    } else {
+        item.ErrorText =
+            record.ErrorReason.empty() ? WithoutClassName(record.ErrorMessage) : record.ErrorReason;
+    }
+    Settle(static_cast<std::size_t>(index), vrError);
     return index;
 }
 
@@ -147,7 +155,8 @@ void TVerificationRun::Abandon() {
     }
 }
 
-std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines) {
+std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines,
+                                std::int64_t missingLeftOut) {
     std::string text = CountText(counts[vrOK], "OK", "OK");
     const auto append = [&text](std::size_t count, std::string_view one, std::string_view many) {
         if (count > 0) {
@@ -161,5 +170,6 @@ std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unread
     append(counts[vrSkipped], "skipped", "skipped");
     append(counts[vrPending], "waiting", "waiting");
     append(static_cast<std::size_t>(unreadLines), "line not understood", "lines not understood");
+    append(static_cast<std::size_t>(missingLeftOut), "missing left out", "missing left out");
     return text;
 }

@@ -33,8 +33,9 @@ extern const std::array<std::string_view, VerifyResultCount> VerifyResultNames;
 using TVerifyCounts = std::array<std::size_t, VerifyResultCount>;
 
 /// "1,204 OK, 2 failed, 1 missing" and whatever else there is to tell (errors, skipped, waiting
-/// entries, lines not understood).
-std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines);
+/// entries, lines not understood, missing files left out).
+std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines,
+                                std::int64_t missingLeftOut = 0);
 
 /// One entry and its outcome.
 struct TVerificationItem {
@@ -74,10 +75,11 @@ public:
     }
     const TVerifyCounts& ResultCounts() const { return Counts; }
     /// VerificationSummary of this file.
-    std::string Summary() const { return VerificationSummary(Counts, UnreadLines); }
+    std::string Summary() const { return VerificationSummary(Counts, UnreadLines, MissingLeftOut); }
 
     const std::string FileName;
     const std::int64_t UnreadLines;
+    const std::int64_t MissingLeftOut; ///< entries of missing files left out of the run
     const std::vector<std::int64_t> UnreadLineNumbers;
     const std::uint32_t Id; ///< unique in the process; the high half of every tag
     std::vector<TVerificationItem> Items;

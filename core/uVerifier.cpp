@@ -50,7 +50,10 @@ void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
     for (const std::string& fileName : checksumFiles) {
         std::unique_ptr<TVerificationRun> run;
         try {
-            run = std::make_unique<TVerificationRun>(ReadVerificationFile(fileName, Ambiguous));
+            TVerificationList list = ReadVerificationFile(fileName, Ambiguous);
+            if (LeaveOutMissing)
+                LeaveOutMissingEntries(list);
+            run = std::make_unique<TVerificationRun>(std::move(list));
         } catch (const std::exception& error) {
             Message(mkError, "Checksum file not read", error.what(), ExceptionReason(error));
             continue;
@@ -66,8 +69,14 @@ void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
                         (run->UnreadLines == 1 ? " line not understood" : " lines not understood"),
                     fileName + ": " + lines);
         }
-        if (run->Items.empty())
+        if (run->Items.empty() && run->MissingLeftOut > 0) {
+            // As the GNU tools say it: nothing was checked, which is no success.
+            Message(mkWarning, "No file was verified",
+                    fileName + ": " + FormatThousands(',', run->MissingLeftOut) +
+                        " missing left out");
+        } else if (run->Items.empty()) {
             Message(mkWarning, "No checksum entries found", fileName);
+        }
         FileRuns.push_back(std::move(run));
         TVerificationRun& added = *FileRuns.back();
         emit RunAdded(&added);
@@ -181,10 +190,12 @@ void TVerifier::Report(const TVerificationRun& run, int index) {
 std::string TVerifier::Summary() const {
     TVerifyCounts counts{};
     std::int64_t unread = 0;
+    std::int64_t leftOut = 0;
     for (const auto& run : FileRuns) {
         for (std::size_t result = 0; result < counts.size(); ++result)
             counts[result] += run->ResultCounts()[result];
         unread += run->UnreadLines;
+        leftOut += run->MissingLeftOut;
     }
-    return VerificationSummary(counts, unread);
+    return VerificationSummary(counts, unread, leftOut);
 }

@@ -31,6 +31,11 @@ public:
     void SetAmbiguousType(THashType type) { Ambiguous = type; }
     THashType AmbiguousType() const { return Ambiguous; }
 
+    /// Whether the entries of files that do not exist are left out of the checks, as the GNU
+    /// tools' --ignore-missing leaves them out (a download checked against a mirror's whole list).
+    void SetLeaveOutMissing(bool leaveOut) { LeaveOutMissing = leaveOut; }
+    bool LeavesOutMissing() const { return LeaveOutMissing; }
+
     /// Reads each checksum file and queues its entries; files that are done are cleared first,
     /// files still being checked stay. A file that cannot be read is reported, the others are
     /// still checked.
@@ -48,8 +53,6 @@ public:
     /// The problems (mismatches, missing files, errors) that get a line of their own in the
     /// messages list, counted from the last clearing; the rest are summed up as each file ends.
     static constexpr std::size_t ListedProblems = 100;
-    /// Whether the problems are beyond ListedProblems, so that further ones get no line.
-    bool ProblemsBeyondList() const { return Problems > ListedProblems; }
 
 signals:
     /// The files that were done were cleared to make room for new ones.
@@ -77,6 +80,7 @@ private:
 
     QPointer<THashRun> Run;
     THashType Ambiguous = htMD5;
+    bool LeaveOutMissing = false;
     std::vector<std::unique_ptr<TVerificationRun>> FileRuns;
     /// Files whose waiting entries Cancel dropped, until the worker's reports are all in.
     std::vector<TVerificationRun*> Cancelled;

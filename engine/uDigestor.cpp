@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "backends/CryptoppAdapters.h"
+#include "backends/GcryptAdapters.h"
 #include "backends/IsalAdapters.h"
 #include "backends/RhashAdapters.h"
 #include "uText.h"
@@ -54,6 +55,13 @@ std::string HashTypeToName(THashType type) {
     return std::string(HashTypeNames[type]);
 }
 
+std::string HashTypeDisplayName(THashType type) {
+    if (type < 0 || type >= HashTypeCount) {
+        return {};
+    }
+    return std::string(HashTypeInfos[type].DisplayName);
+}
+
 THashType NameToHashType(std::string_view name) {
     for (int i = 0; i < HashTypeCount; ++i) {
         if (HashTypeNames[static_cast<std::size_t>(i)] == name) {
@@ -71,17 +79,30 @@ int CountHashTypes(THashTypes set) {
     return count;
 }
 
-std::string HashTypesToText(THashTypes set) {
+namespace {
+
+std::string JoinNames(THashTypes set, std::string_view THashTypeInfo::*name,
+                      std::string_view separator) {
     std::string text;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (InSet(set, static_cast<THashType>(t))) {
             if (!text.empty()) {
-                text += ',';
+                text += separator;
             }
-            text += HashTypeNames[static_cast<std::size_t>(t)];
+            text += HashTypeInfos[static_cast<std::size_t>(t)].*name;
         }
     }
     return text;
+}
+
+} // namespace
+
+std::string HashTypesToText(THashTypes set) {
+    return JoinNames(set, &THashTypeInfo::Name, ",");
+}
+
+std::string HashTypesToDisplayText(THashTypes set) {
+    return JoinNames(set, &THashTypeInfo::DisplayName, ", ");
 }
 
 THashTypes TextToHashTypes(std::string_view text) {
@@ -105,11 +126,24 @@ THashTypes TextToHashTypes(std::string_view text) {
 }
 
 THashTypes AllHashTypes() {
-    THashTypes set = 0;
+    return (THashTypes{2} << LastHashType) - HashTypeBit(FirstHashType);
+}
+
+THashTypes StandardHashTypes() {
+    return (THashTypes{2} << LastStandardHashType) - HashTypeBit(FirstHashType);
+}
+
+THashTypes MoreHashTypes() {
+    return AllHashTypes() & ~StandardHashTypes();
+}
+
+THashTypes HashTypesOfDigestLength(std::size_t length) {
+    THashTypes types = 0;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
-        set |= HashTypeBit(static_cast<THashType>(t));
+        if (DigestTextLength(static_cast<THashType>(t)) == length)
+            types |= HashTypeBit(static_cast<THashType>(t));
     }
-    return set;
+    return types;
 }
 
 std::string DigestToHex(const std::uint8_t* bytes, std::size_t count) {
@@ -200,6 +234,24 @@ std::unique_ptr<TDigestor> TDigestor::CreateByType(int type) {
     case htED2K:
         digestor = std::make_unique<TDigestorED2K>();
         break;
+    case htSHA224:
+        digestor = std::make_unique<TDigestorSHA224>();
+        break;
+    case htSHA384:
+        digestor = std::make_unique<TDigestorSHA384>();
+        break;
+    case htSHA3_256:
+        digestor = std::make_unique<TDigestorSHA3_256>();
+        break;
+    case htSHA3_512:
+        digestor = std::make_unique<TDigestorSHA3_512>();
+        break;
+    case htBLAKE2B:
+        digestor = std::make_unique<TDigestorBLAKE2B>();
+        break;
+    case htBLAKE2S:
+        digestor = std::make_unique<TDigestorBLAKE2S>();
+        break;
     default:
         ThrowNotSupported(type);
     }
@@ -251,6 +303,12 @@ template class TLibraryDigestor<htSHA256>;
 template class TLibraryDigestor<htSHA512>;
 template class TLibraryDigestor<htRIPEMD128>;
 template class TLibraryDigestor<htRIPEMD160>;
+template class TLibraryDigestor<htSHA224>;
+template class TLibraryDigestor<htSHA384>;
+template class TLibraryDigestor<htSHA3_256>;
+template class TLibraryDigestor<htSHA3_512>;
+template class TLibraryDigestor<htBLAKE2B>;
+template class TLibraryDigestor<htBLAKE2S>;
 
 TDigestorCRC32::TDigestorCRC32() : Engine(std::make_unique<TChosenAdapter<htCRC32>>()) {}
 

@@ -25,10 +25,19 @@ enum THashType : int {
     htRIPEMD128,
     htRIPEMD160,
     htED2K,
+    // The types beyond the window's ten fixed rows, chosen with "More hash types...".
+    htSHA224,
+    htSHA384,
+    htSHA3_256,
+    htSHA3_512,
+    htBLAKE2B,
+    htBLAKE2S,
 };
-constexpr int HashTypeCount = 11; ///< htNone included
+constexpr int HashTypeCount = 17; ///< htNone included
 constexpr THashType FirstHashType = htCRC32;
-constexpr THashType LastHashType = htED2K;
+/// The last of the ten types that the main window always has a row for.
+constexpr THashType LastStandardHashType = htED2K;
+constexpr THashType LastHashType = htBLAKE2S;
 
 /// A set of hash types: bit n stands for type n.
 using THashTypes = std::uint32_t;
@@ -48,17 +57,21 @@ enum TDigestBackend : int {
     dbZlib,
     dbIsal,
     dbRhash,
+    dbGcrypt,
+    dbSodium,
+    dbLibb2,
 };
-constexpr int DigestBackendCount = 6;
+constexpr int DigestBackendCount = 9;
 
 /// Display names of the back-end libraries, indexed by TDigestBackend.
 constexpr std::array<std::string_view, DigestBackendCount> DigestBackendNames{
-    "", "Crypto++", "OpenSSL", "zlib", "ISA-L", "librhash"};
+    "", "Crypto++", "OpenSSL", "zlib", "ISA-L", "librhash", "libgcrypt", "libsodium", "libb2"};
 
 /// What the engine knows about a hash type apart from how to compute it.
 struct THashTypeInfo {
     THashType Type;
-    std::string_view Name; ///< as stored in settings and shown
+    std::string_view Name;        ///< as settings and the save-log choice store it
+    std::string_view DisplayName; ///< as every window, menu and copied text shows it
     int DigestBytes;
     bool UpperCase; ///< letter case of the digest text as produced
     /// Library that computes it; the one place where back-ends are chosen (for ED2K: its MD4).
@@ -67,17 +80,23 @@ struct THashTypeInfo {
 
 /// Metadata of every hash type, indexed by THashType.
 inline constexpr std::array<THashTypeInfo, HashTypeCount> HashTypeInfos{{
-    {htNone, "", 0, false, dbNone},
-    {htCRC32, "CRC32", 4, true, dbIsal},
-    {htMD2, "MD2", 16, false, dbCryptopp},
-    {htMD4, "MD4", 16, false, dbRhash},
-    {htMD5, "MD5", 16, false, dbRhash},
-    {htSHA1, "SHA1", 20, false, dbRhash},
-    {htSHA256, "SHA256", 32, true, dbRhash},
-    {htSHA512, "SHA512", 64, true, dbRhash},
-    {htRIPEMD128, "RipeMD128", 16, true, dbCryptopp},
-    {htRIPEMD160, "RipeMD160", 20, true, dbRhash},
-    {htED2K, "ED2K", 16, false, dbRhash},
+    {htNone, "", "", 0, false, dbNone},
+    {htCRC32, "CRC32", "CRC32", 4, true, dbIsal},
+    {htMD2, "MD2", "MD2", 16, false, dbCryptopp},
+    {htMD4, "MD4", "MD4", 16, false, dbRhash},
+    {htMD5, "MD5", "MD5", 16, false, dbRhash},
+    {htSHA1, "SHA1", "SHA1", 20, false, dbRhash},
+    {htSHA256, "SHA256", "SHA256", 32, true, dbRhash},
+    {htSHA512, "SHA512", "SHA512", 64, true, dbRhash},
+    {htRIPEMD128, "RipeMD128", "RMD128", 16, true, dbCryptopp},
+    {htRIPEMD160, "RipeMD160", "RMD160", 20, true, dbRhash},
+    {htED2K, "ED2K", "ED2K", 16, false, dbRhash},
+    {htSHA224, "SHA224", "SHA224", 28, false, dbRhash},
+    {htSHA384, "SHA384", "SHA384", 48, false, dbRhash},
+    {htSHA3_256, "SHA3-256", "SHA3-256", 32, false, dbGcrypt},
+    {htSHA3_512, "SHA3-512", "SHA3-512", 64, false, dbGcrypt},
+    {htBLAKE2B, "BLAKE2b-512", "BLAKE2b-512", 64, false, dbGcrypt},
+    {htBLAKE2S, "BLAKE2s-256", "BLAKE2s-256", 32, false, dbGcrypt},
 }};
 
 constexpr bool HashTypeInfosMatchEnumeration() {
@@ -90,11 +109,26 @@ constexpr bool HashTypeInfosMatchEnumeration() {
 }
 static_assert(HashTypeInfosMatchEnumeration(),
               "HashTypeInfos must hold one row per THashType, in the order of its values");
+static_assert(LastHashType < 32, "a THashTypes mask must hold a bit for every type");
+
+constexpr bool EveryHashTypeHasDisplayName() {
+    for (int i = FirstHashType; i <= LastHashType; ++i) {
+        if (HashTypeInfos[static_cast<std::size_t>(i)].DisplayName.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryHashTypeHasDisplayName(), "every hash type needs the name the windows show");
 
 /// Names by which types are stored in settings and shown, indexed by THashType.
 extern const std::array<std::string_view, HashTypeCount> HashTypeNames;
 
 std::string HashTypeToName(THashType type);
+/// The one name by which windows, menus and copied texts show `type` (empty for htNone).
+std::string HashTypeDisplayName(THashType type);
+/// Display names of the members in ascending order joined by ", ".
+std::string HashTypesToDisplayText(THashTypes set);
 /// Exact, case-sensitive look-up; htNone when nothing matches.
 THashType NameToHashType(std::string_view name);
 int CountHashTypes(THashTypes set);
@@ -103,8 +137,12 @@ std::string HashTypesToText(THashTypes set);
 /// Splits at ","; blanks around a piece are ignored, empty pieces are skipped, an unknown piece
 /// adds htNone.
 THashTypes TextToHashTypes(std::string_view text);
-/// CRC32 to ED2K.
+/// Every type the engine computes, CRC32 to BLAKE2s-256.
 THashTypes AllHashTypes();
+/// CRC32 to ED2K: the ten types the main window always has a row for, all ticked by default.
+THashTypes StandardHashTypes();
+/// The types after ED2K, which get a row in the main window only when chosen.
+THashTypes MoreHashTypes();
 /// Upper-case hexadecimal text of `count` bytes.
 std::string DigestToHex(const std::uint8_t* bytes, std::size_t count);
 /// Lower-case hexadecimal text of `count` bytes.
@@ -115,6 +153,16 @@ std::string DigestBytesToText(THashType type, const std::uint8_t* bytes);
 /// The bytes of `text` when it is exactly what DigestBytesToText makes of them (the type's length
 /// and letter case); false, and `bytes` undefined, for any other text.
 bool DigestTextToBytes(THashType type, std::string_view text, std::uint8_t* bytes);
+/// True for the digits of hexadecimal text, letters in either case.
+constexpr bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+/// Length of a type's digest text: two hexadecimal digits a byte.
+constexpr std::size_t DigestTextLength(THashType type) {
+    return 2 * static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
+}
+/// The types whose digest texts have `length` characters; none for 0.
+THashTypes HashTypesOfDigestLength(std::size_t length);
 
 // ---------------------------------------------------------------------------------------------
 // Digestors
@@ -141,7 +189,7 @@ public:
     /// Feeds the bytes of an already encoded text.
     void UpdateText(std::string_view text);
 
-    /// New digestor for types 1 to 10; EDigestorError for any other value.
+    /// New digestor for any type of AllHashTypes(); EDigestorError for any other value.
     static std::unique_ptr<TDigestor> CreateByType(int type);
     /// Equal after trimming characters 0..32 at both ends and ignoring ASCII letter case.
     static bool SameDigest(std::string_view a, std::string_view b);
@@ -218,6 +266,30 @@ public:
 class TDigestorRIPEMD160 final : public TLibraryDigestor<htRIPEMD160> {
 public:
     const char* ClassName() const override { return "TDigestorRIPEMD160"; }
+};
+class TDigestorSHA224 final : public TLibraryDigestor<htSHA224> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA224"; }
+};
+class TDigestorSHA384 final : public TLibraryDigestor<htSHA384> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA384"; }
+};
+class TDigestorSHA3_256 final : public TLibraryDigestor<htSHA3_256> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA3_256"; }
+};
+class TDigestorSHA3_512 final : public TLibraryDigestor<htSHA3_512> {
+public:
+    const char* ClassName() const override { return "TDigestorSHA3_512"; }
+};
+class TDigestorBLAKE2B final : public TLibraryDigestor<htBLAKE2B> {
+public:
+    const char* ClassName() const override { return "TDigestorBLAKE2B"; }
+};
+class TDigestorBLAKE2S final : public TLibraryDigestor<htBLAKE2S> {
+public:
+    const char* ClassName() const override { return "TDigestorBLAKE2S"; }
 };
 
 /// Bytes of one ED2K block.
@@ -330,6 +402,8 @@ public:
     std::uint64_t Tag = 0;
     std::string FileName;
     std::string ErrorMessage;
+    /// The system's reason for the error, when it gave one ("Input/output error").
+    std::string ErrorReason;
     THashList Hashes;
     TFileProperties Properties;
 };

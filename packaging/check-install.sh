@@ -19,6 +19,7 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
     share/doc/digestor/History.txt
+    share/doc/digestor/Help.md
     share/doc/digestor/Copyrights.txt
     share/doc/digestor/copyright
     share/man/man1/digestor.1.gz
@@ -65,7 +66,9 @@ mime_errors=$(update-mime-database "$usr/share/mime" 2>&1) && [ -z "$mime_errors
 samples="$stage/samples"
 mkdir "$samples"
 cases=(SHA256SUMS:text/x-sha256sums a.sfv:text/x-sfv B.MD5:text/x-md5sums
-    sha1sums.txt:text/x-sha1sums c.sha512sum:text/x-sha512sums notes.txt:none SUMS:none)
+    sha1sums.txt:text/x-sha1sums c.sha512sum:text/x-sha512sums SHA384SUMS:text/x-sha384sums
+    d.sha224:text/x-sha224sums e.sha3:text/x-sha3sums b2sums.txt:text/x-b2sums
+    f.b2:text/x-b2sums notes.txt:none SUMS:none)
 for case in "${cases[@]}"; do
     printf '%s  notes.txt\n' e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 \
         >"$samples/${case%%:*}"
@@ -97,6 +100,19 @@ fi
 answer=$(PATH="$stage/fake:$PATH" "$scripts/Compute checksums with Digestor" -x "a b")
 if [ "$answer" != "[--][-x][a b]" ]; then
     echo "the compute script passes $answer" >&2
+    status=1
+fi
+
+# The manual page carries this build's version and release date, and points to the tools of the
+# field.
+release_date=$(sed -n 's/^DIGESTOR_RELEASE_DATE:STRING=//p' "$build/CMakeCache.txt")
+manual=$(gzip -dc "$usr/share/man/man1/digestor.1.gz")
+if ! grep -qxF ".TH DIGESTOR 1 \"$release_date\" \"Digestor $version\" \"User Commands\"" <<<"$manual"; then
+    echo "the manual page's title line is not this build's: $(head -1 <<<"$manual")" >&2
+    status=1
+fi
+if ! grep -qx '.SH SEE ALSO' <<<"$manual"; then
+    echo "the manual page has no SEE ALSO" >&2
     status=1
 fi
 

@@ -52,3 +52,12 @@ std::string ExceptionReason(const std::exception& error) {
     const auto* own = dynamic_cast<const Exception*>(&error);
     return own ? own->Reason : std::string();
 }
+
+std::string WithoutClassName(const std::string& errorText) {
+    const std::size_t end = errorText.find("] ");
+    if (!errorText.starts_with('[') || end == std::string::npos ||
+        errorText.find_first_of(" []", 1) != end) {
+        return errorText;
+    }
+    return errorText.substr(end + 2);
+}

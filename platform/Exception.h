@@ -47,6 +47,10 @@ std::string ExceptionReason(const std::exception& error);
 /// Class name of any exception: ours report their own, others their demangled type name.
 std::string ExceptionClassName(const std::exception& error);
 
+/// An error text of the form "[class name] message" (as the worker reports errors) without its
+/// class name, which tells a user nothing; any other text as it is.
+std::string WithoutClassName(const std::string& errorText);
+
 // ---------------------------------------------------------------------------------------------
 // The general error handling: where an error ends that escaped a user action or the handling of
 // an event. Qt does not let an exception unwind through its signal and event code, so every

@@ -66,6 +66,7 @@ TFileStream::TFileStream(const std::string& path) {
         RaiseOpenError(path, std::move(reason));
     }
     Regular = S_ISREG(status.st_mode);
+    OpenedSize = status.st_size;
     if (Regular) {
         // A regular file ends where its size says; two calls fewer per file count when a
         // folder holds a million small ones. Read-ahead only helps a file of many reads.
@@ -120,6 +121,14 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
 }
 
 std::size_t TFileStream::ReadFile(char* bytes, std::size_t count) {
+    if (Ended) {
+        return 0;
+    }
+    if (!Regular) {
+        // /dev/zero would never end, and a FIFO's data says nothing about a file.
+        count = std::min<std::size_t>(
+            count, static_cast<std::size_t>(std::max<std::int64_t>(StreamSize - FilePosition, 0)));
+    }
     const TReadCall call = ReadCall.load();
     std::size_t done = 0;
     while (done < count) {
@@ -136,13 +145,30 @@ std::size_t TFileStream::ReadFile(char* bytes, std::size_t count) {
             RaiseReadError(SystemErrorText(errno));
         }
     }
+    const std::int64_t end = FilePosition + static_cast<std::int64_t>(done);
+    // A pseudo-file's size is no length (0 for /proc, a page for sysfs) and it stays what it was.
+    // A file that changed its size meanwhile was written to: it is read as it was opened. A
+    // device that stops short of its size is cut off, whatever its size says now.
+    if (Regular && end > StreamSize && SizeChanged()) {
+        done = static_cast<std::size_t>(std::max<std::int64_t>(StreamSize - FilePosition, 0));
+        Ended = true;
+    } else if (done < count && end < StreamSize && (!Regular || SizeChanged())) {
+        RaiseReadError("The file ended after " + std::to_string(end) + " of " +
+                       std::to_string(StreamSize) + " bytes");
+    }
+    FilePosition += static_cast<std::int64_t>(done);
     return done;
+}
+
+bool TFileStream::SizeChanged() const {
+    struct stat status {};
+    return fstat(Handle, &status) != 0 || status.st_size != OpenedSize;
 }
 
 void TFileStream::ReadBuffer(void* buffer, std::size_t count) {
     const std::int64_t start = StreamPosition;
     if (Read(buffer, count) != count) {
-        // No system error: the file ended before the size it had when it was opened.
+        // No system error: the stream ended before `count` bytes.
         RaiseReadError("The file ended after " + std::to_string(StreamPosition) + " of " +
                        std::to_string(std::max(StreamSize, start + std::int64_t(count))) +
                        " bytes");

@@ -8,11 +8,16 @@
 #include <sys/types.h>
 
 /// A file opened for reading as the worker hashes it: read access, and a read lock that makes the
-/// open fail while another program holds the file write-locked (it shares it for writing). Its
-/// size is the end position at opening; what is appended later is not part of the stream.
+/// open fail while another program holds the file write-locked (it shares it for writing).
 ///
-/// FIFOs and devices never block it: it is opened non-blocking, a FIFO's size is 0, and a read
-/// that finds no data ends short.
+/// A regular file is read to its end, wherever that is: its size at opening is only a guide,
+/// and pseudo-files say 0 (/proc) or a page (sysfs) whatever they hold. A file whose size changes
+/// while it is read is read as it was opened: what is appended later is not part of the stream,
+/// and one that shrank ends in an error.
+///
+/// FIFOs and devices never block it and never run on: it is opened non-blocking, they are read
+/// no further than their size at opening (a block device's, 0 for a FIFO or character device),
+/// and a read that finds no data ends short.
 class TFileStream {
 public:
     /// Opens `path` (bytes, used unchanged); EFOpenError "Unable to open file "<path>"" when the
@@ -22,6 +27,7 @@ public:
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
+    /// The end position at opening: the file's length as it reported it.
     std::int64_t Size() const { return StreamSize; }
     std::int64_t Position() const { return StreamPosition; }
     /// Whether the stream reads a regular file (not a device, FIFO or socket).
@@ -29,7 +35,7 @@ public:
 
     /// Reads up to `count` bytes and returns how many arrived: fewer only at the end of the file
     /// or when a FIFO or device has no data now. EReadError "Stream read error" on a failed read,
-    /// with the system's reason.
+    /// with the system's reason, and when a file ends short of its size because it shrank.
     std::size_t Read(void* buffer, std::size_t count);
     /// Reads exactly `count` bytes; EReadError "Stream read error" when fewer arrive.
     void ReadBuffer(void* buffer, std::size_t count);
@@ -47,9 +53,15 @@ private:
     /// Reads from the file itself; Read without what was read ahead.
     std::size_t ReadFile(char* bytes, std::size_t count);
 
+    /// Whether the file's size is no longer what it was at opening.
+    bool SizeChanged() const;
+
     int Handle = -1;
     std::int64_t StreamSize = 0;
+    std::int64_t OpenedSize = 0; ///< the size the file system gave at opening
+    bool Ended = false;          ///< a grown file reached its length at opening
     std::int64_t StreamPosition = 0;
+    std::int64_t FilePosition = 0; ///< what ReadFile has read, the read-ahead included
     bool Regular = false;
     std::unique_ptr<char[]> Ahead;
     std::size_t AheadSize = 0;

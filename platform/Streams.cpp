@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +196,57 @@ std::string FollowLinks(const std::string& fileName) {
     RaiseWriteError(fileName, ELOOP);
 }
 
+// The temporary name of a save of `target` by this process: NAME.tmp-PID-N.
+std::string TemporaryName(const std::string& target, unsigned number) {
+    return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(number);
+}
+
+// The process that wrote `suffix` ("PID-N" of a temporary name), or 0 when it is not of that
+// shape.
+pid_t WriterOf(std::string_view suffix) {
+    const std::size_t dash = suffix.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(suffix.substr(0, dash)) ||
+        !digits(suffix.substr(dash + 1))) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(suffix.substr(0, dash))));
+}
+
+// A save killed before its rename leaves its temporary file behind. The next save of the same
+// file removes such files of ours: named as we name them, owned by this user, regular, and
+// written by a process that no longer exists (one that still runs may be saving right now).
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const pid_t writer = WriterOf(name.substr(prefix.size()));
+        if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        const std::string path = (slash == std::string::npos ? "" : folder) + std::string(name);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid()) {
+            ::unlink(path.c_str());
+        }
+    }
+    ::closedir(listing);
+}
+
 } // namespace
 
 void ReplaceFileContent(const std::string& fileName, std::string_view content) {
@@ -222,9 +275,14 @@ void ReplaceFileContent(const std::string& fileName,
         throw EFOpenError("Cannot create file \"" + fileName + "\". It is not a regular file.");
     }
 
+    RemoveStaleTemporaries(target);
     static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    std::string temporary = TemporaryName(target, ++counter);
+    // One left by an earlier process of the same number is not ours to remove, nor to reuse.
+    struct stat taken {};
+    while (::lstat(temporary.c_str(), &taken) == 0) {
+        temporary = TemporaryName(target, ++counter);
+    }
     // Its errors name the file the user chose: the temporary name would only puzzle.
     TFileCreateStream stream(temporary, TFileCreateStream::fmCreateNew, fileName);
     // Removes the new file on every way out unless it has taken the old one's place.

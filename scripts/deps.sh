@@ -3,9 +3,10 @@
 DIGESTOR_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
-    libcrypto++-dev libssl-dev zlib1g-dev libisal-dev librhash-dev
+    libcrypto++-dev libssl-dev zlib1g-dev libisal-dev librhash-dev libgcrypt20-dev
+    libsodium-dev libb2-dev
     libgtest-dev libgmock-dev clang-format clang-tidy
-    coreutils rhash cksfv
+    coreutils rhash cksfv openssl
     xvfb xauth fonts-liberation
     desktop-file-utils appstream shared-mime-info dpkg-dev file lintian
 )

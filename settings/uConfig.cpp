@@ -94,11 +94,25 @@ void MakeFolders(const std::string& folder) {
 
 void TConfig::SetDefaults() {
     UpperCaseHash = false;
-    HashTypes = AllHashTypes();
+    HashTypes = StandardHashTypes();
+    MatchClipboard = true;
+    MoreHashRows = 0;
     SaveLogHashType = htNone;
     SaveLogVerifyFormat = vfSFV;
     SaveLogFileName.clear();
     SaveLogUseFullPath = false;
+    SaveLogRelativePaths = false;
+}
+
+TNameStyle TConfig::SaveLogNames() const {
+    if (!SaveLogUseFullPath)
+        return nsFileName;
+    return SaveLogRelativePaths ? nsRelative : nsFullPath;
+}
+
+void TConfig::SetSaveLogNames(TNameStyle names) {
+    SaveLogUseFullPath = names != nsFileName;
+    SaveLogRelativePaths = names == nsRelative;
 }
 
 void TConfig::LoadFromStream(TStream& stream) {
@@ -107,6 +121,10 @@ void TConfig::LoadFromStream(TStream& stream) {
     if (const auto value = ini.Value("General", "HashTypes")) {
         HashTypes = TextToHashTypes(*value);
     }
+    if (const auto value = ini.Value("General", "MoreHashRows")) {
+        MoreHashRows = TextToHashTypes(*value) & MoreHashTypes();
+    }
+    ini.ReadBool("General", "MatchClipboard", MatchClipboard);
     if (const auto value = ini.Value("SaveLog", "HashType")) {
         SaveLogHashType = NameToHashType(*value);
     }
@@ -117,6 +135,7 @@ void TConfig::LoadFromStream(TStream& stream) {
         SaveLogFileName = *value;
     }
     ini.ReadBool("SaveLog", "UseFullPath", SaveLogUseFullPath);
+    ini.ReadBool("SaveLog", "RelativePaths", SaveLogRelativePaths);
 }
 
 void TConfig::SaveToStream(TStream& stream) const {
@@ -129,12 +148,18 @@ void TConfig::SaveToStream(TStream& stream) const {
     text += "[General]\r\n";
     text += std::string("UpperCaseHash=") + BoolText(UpperCaseHash) + "\r\n";
     text += "HashTypes=" + HashTypesToText(HashTypes) + "\r\n";
+    text += std::string("MatchClipboard=") + BoolText(MatchClipboard) + "\r\n";
+    // Only when there are such rows: the file of a user who never chose one keeps its layout.
+    if ((MoreHashRows & MoreHashTypes()) != 0) {
+        text += "MoreHashRows=" + HashTypesToText(MoreHashRows & MoreHashTypes()) + "\r\n";
+    }
     text += "\r\n";
     text += "[SaveLog]\r\n";
     text += "HashType=" + HashTypeToName(SaveLogHashType) + "\r\n";
     text += "VerifyFormat=" + VerificationFormatToName(SaveLogVerifyFormat) + "\r\n";
     text += "FileName=" + (storable ? SaveLogFileName : std::string()) + "\r\n";
     text += std::string("UseFullPath=") + BoolText(SaveLogUseFullPath) + "\r\n";
+    text += std::string("RelativePaths=") + BoolText(SaveLogRelativePaths) + "\r\n";
     stream.WriteBuffer(text.data(), text.size());
 }
 

@@ -19,9 +19,10 @@ class TConfig {
 public:
     /// Sets every field to its default.
     void SetDefaults();
-    /// Reads the six keys of an INI text; a key that is absent keeps its field's value.
+    /// Reads the seven keys of an INI text; a key that is absent keeps its field's value.
     void LoadFromStream(TStream& stream);
-    /// Writes the settings as the nine lines of the settings file.
+    /// Writes the settings as the eleven lines of the settings file, and a twelfth,
+    /// "MoreHashRows", when rows of more types are chosen.
     void SaveToStream(TStream& stream) const;
     /// Reads the file while holding a shared lock on it.
     void LoadFromFile(const std::string& path);
@@ -42,10 +43,22 @@ public:
 
     bool UpperCaseHash = false;
     THashTypes HashTypes = 0;
+    /// The types beyond the ten that have a row in the main window ("More hash types...").
+    THashTypes MoreHashRows = 0;
+    /// Compare a digest on the clipboard with the digests shown, when the main window becomes
+    /// active or a file is done.
+    bool MatchClipboard = false;
     THashType SaveLogHashType = htNone;
     TVerificationFormat SaveLogVerifyFormat = vfNone;
     std::string SaveLogFileName;
     bool SaveLogUseFullPath = false;
+    /// With SaveLogUseFullPath: paths from the checksum file's folder. Kept in a key of its own
+    /// beside "UseFullPath=1", so that an older reader writes full paths, which verify too.
+    bool SaveLogRelativePaths = false;
+
+    /// The save-log choice of names, from the two keys above.
+    TNameStyle SaveLogNames() const;
+    void SetSaveLogNames(TNameStyle names);
 };
 
 /// Folder of the running executable, ending with "/"; bytes as the file system holds them.

@@ -23,13 +23,13 @@ void SetPicture(QLabel* label, const char* resource) {
 }
 
 QString HashLine(THashType type, const std::string& digest) {
-    return QString::fromStdString("* " + HashTypeToName(type) + ": " + digest);
+    return QString::fromStdString("* " + HashTypeDisplayName(type) + ": " + digest);
 }
 
 } // namespace
 
-TFormCompareFiles::TFormCompareFiles(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFormCompareFiles>()) {
+TFormCompareFiles::TFormCompareFiles(const TCore& core, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormCompareFiles>()), Core(core) {
     InitResources();
     ui->setupUi(this);
     resize(481, 257);
@@ -45,6 +45,10 @@ TFormCompareFiles::TFormCompareFiles(QWidget* parent)
          {static_cast<QWidget*>(ui->Edit_FileA), static_cast<QWidget*>(ui->Edit_FileB),
           static_cast<QWidget*>(ui->Memo_Notes)})
         control->installEventFilter(this);
+    GuardedConnect(&core, &TCore::HashCaseChanged, this, [](TFormCompareFiles* form) {
+        if (form->Shown.File)
+            form->ShowNotes();
+    });
 }
 
 TFormCompareFiles::~TFormCompareFiles() = default;
@@ -55,8 +59,8 @@ void TFormCompareFiles::SetMainWindow(QWidget* mainWindow) {
 
 namespace {
 
-// The notes of a comparison, one line per element.
-QStringList CompareNotes(const TFileComparison& comparison) {
+// The notes of a comparison, one line per element, the digests in the case `core` asks for.
+QStringList CompareNotes(const TFileComparison& comparison, const TCore& core) {
     const THashFile& fileA = *comparison.File;
     const THashFile& fileB = *comparison.Previous;
     const THashTypes matching = comparison.Matching;
@@ -66,19 +70,21 @@ QStringList CompareNotes(const TFileComparison& comparison) {
     QStringList notes;
     notes << QStringLiteral("Result: %1 out of %2 hashes matched.").arg(m).arg(m + n);
     if (m > 0) {
-        notes << QString() << QString::fromStdString("Matching: " + HashTypesToText(matching));
+        notes << QString()
+              << QString::fromStdString("Matching: " + HashTypesToDisplayText(matching));
         for (int t = FirstHashType; t <= LastHashType; ++t) {
             if (const auto type = static_cast<THashType>(t); InSet(matching, type))
-                notes << HashLine(type, fileA.Hashes.GetHash(type));
+                notes << HashLine(type, core.ApplyHashCase(fileA.Hashes.GetHash(type)));
         }
     }
     if (n > 0) {
-        notes << QString() << QString::fromStdString("Not matching: " + HashTypesToText(differing));
+        notes << QString()
+              << QString::fromStdString("Not matching: " + HashTypesToDisplayText(differing));
         for (int t = FirstHashType; t <= LastHashType; ++t) {
             const auto type = static_cast<THashType>(t);
             if (InSet(differing, type)) {
-                notes << HashLine(type, fileA.Hashes.GetHash(type))
-                      << HashLine(type, fileB.Hashes.GetHash(type));
+                notes << HashLine(type, core.ApplyHashCase(fileA.Hashes.GetHash(type)))
+                      << HashLine(type, core.ApplyHashCase(fileB.Hashes.GetHash(type)));
             }
         }
     }
@@ -95,7 +101,12 @@ void TFormCompareFiles::CompareFiles(const TFileComparison& comparison) {
     ui->Edit_FileB->setText(ToDisplayText(comparison.Previous->FileName));
     ui->Edit_FileB->setCursorPosition(0);
     ShowResult(comparison.Matched);
-    ui->Memo_Notes->setPlainText(CompareNotes(comparison).join('\n'));
+    Shown = comparison;
+    ShowNotes();
+}
+
+void TFormCompareFiles::ShowNotes() {
+    ui->Memo_Notes->setPlainText(CompareNotes(Shown, Core).join('\n'));
     ui->Memo_Notes->moveCursor(QTextCursor::Start);
 }
 

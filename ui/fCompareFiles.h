@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <memory>
+#include "uCore.h"
 
-struct TFileComparison;
+#include <memory>
 
 namespace Ui {
 class TFormCompareFiles;
@@ -18,7 +18,8 @@ class TFormCompareFiles : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormCompareFiles(QWidget* parent = nullptr);
+    /// Shows digests in the letter case `core` asks for, and again when it changes.
+    explicit TFormCompareFiles(const TCore& core, QWidget* parent = nullptr);
     ~TFormCompareFiles() override;
 
     /// The window it is centred on when it appears.
@@ -36,6 +37,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowNotes();
+
     std::unique_ptr<Ui::TFormCompareFiles> ui;
+    const TCore& Core;
     QPointer<QWidget> MainWindow;
+    /// The comparison on show, whose notes follow the letter case of digests.
+    TFileComparison Shown;
 };

@@ -10,6 +10,7 @@
 #include "uFunctions.h"
 #include "uGuiFunctions.h"
 #include "uHashRun.h"
+#include "uText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,7 +141,7 @@ std::string TLogModel::CellText(int shownRow, int column) const {
     if (column == lcSize)
         return log.HasSize(row) ? FormatThousands(',', log.Size(row)) : std::string();
     if (column >= lcFirstHash && column < ColumnCount)
-        return log.Hash(row, HashTypeOfColumn(column));
+        return WithLetterCase(log.Hash(row, HashTypeOfColumn(column)), UpperCase);
     return {};
 }
 
@@ -192,6 +193,16 @@ int TLogModel::FindRow(const std::string& text, int from) const {
     return -1;
 }
 
+void TLogModel::SetUpperCase(bool upper) {
+    if (upper == UpperCase)
+        return;
+    UpperCase = upper;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, lcFirstHash), index(rowCount() - 1, ColumnCount - 1),
+                         {Qt::DisplayRole});
+    }
+}
+
 int TLogModel::rowCount(const QModelIndex& parent) const {
     // The log is emptied as the run stops, without a report, when the program ends.
     return parent.isValid() ? 0 : std::min(Committed, RecordCount());
@@ -227,7 +238,7 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
             return QStringLiteral("File");
         if (section == lcSize)
             return QStringLiteral("Size");
-        return QString::fromStdString(HashTypeToName(HashTypeOfColumn(section)));
+        return QString::fromStdString(HashTypeDisplayName(HashTypeOfColumn(section)));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::Alignment(section == lcSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -418,6 +429,11 @@ TFormLog::TFormLog(TCore& core, QWidget* parent)
 
     FormCreate();
     ConnectRun(core.Run());
+    // Digests in the case "Use upper case hashes" asks for, as every window shows them.
+    LogModel->SetUpperCase(core.UpperCaseHash());
+    GuardedConnect(&core, &TCore::HashCaseChanged, this, [owner = &core](TFormLog* form) {
+        form->LogModel->SetUpperCase(owner->UpperCaseHash());
+    });
 }
 
 TFormLog::~TFormLog() = default;
@@ -542,7 +558,7 @@ std::string TFormLog::GetLogText() const {
         if (!taking.empty() && !taking[static_cast<std::size_t>(row)])
             continue;
         text += GetRowText(row);
-        text += "\r\n";
+        text += ClipboardLineEnd;
     }
     return text;
 }

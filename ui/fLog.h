@@ -64,11 +64,14 @@ public:
                    ? row
                    : Order[static_cast<std::size_t>(row)];
     }
-    /// The text of the cell in `row` (as shown, sorted or not) in the program's UTF-8.
+    /// The text of the cell in `row` (as shown, sorted or not) in the program's UTF-8, digests in
+    /// the letter case of SetUpperCase.
     std::string CellText(int row, int column) const;
     /// The first shown row from `from` on, going round to the first row, whose path holds `text`
     /// or one of whose digests begins with it (hex digits, case ignored); -1 when there is none.
     int FindRow(const std::string& text, int from) const;
+    /// The letter case of the digests shown; the rows on show are repainted.
+    void SetUpperCase(bool upper);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -88,6 +91,7 @@ private:
     int Committed = 0;
     // The log index of each row once sorted; empty while the rows follow the log.
     std::vector<int> Order;
+    bool UpperCase = false;
 };
 
 /// The log viewer window.

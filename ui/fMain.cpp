@@ -16,10 +16,13 @@
 #include "fAbout.h"
 #include "fCompare.h"
 #include "fCompareFiles.h"
+#include "fHelp.h"
 #include "fLog.h"
+#include "fMoreHashTypes.h"
 #include "fSaveLog.h"
 #include "fText.h"
 #include "fVerify.h"
+#include "uClipboardMatch.h"
 #include "uCore.h"
 #include "uFileSearch.h"
 #include "uFunctions.h"
@@ -36,11 +39,13 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -52,6 +57,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -62,8 +68,51 @@ constexpr QSize DesignClientSize(449, 588);
 enum : int { spWorker = 0, spSeverity, spCounts, spSpeed, spPercent, spStatus };
 constexpr int CountsPanelWidth = 70;
 
+// How far one hash type's row lies below the one above it.
+constexpr int HashRowSpacing = 24;
+
+// Check box captions of the more types that differ from their names: the 80 pixels before the
+// digest field cannot hold "BLAKE2b-512", and b2sum means that length by "BLAKE2b" too.
+constexpr std::pair<THashType, const char*> ShortCaptions[] = {
+    {htBLAKE2B, "BLAKE2b"},
+    {htBLAKE2S, "BLAKE2s"},
+};
+
+// A caption wider than its box ("SHA3-256" in a wide face) takes the narrower cut of its face,
+// and where the face has none, a smaller size, down to a size still easily read.
+void FitHashRowCaption(QCheckBox& box) {
+    constexpr int SmallestPixelSize = 11;
+    const auto fits = [&box] {
+        box.ensurePolished();
+        return box.sizeHint().width() <= box.width();
+    };
+    if (fits())
+        return;
+    QFont font = box.font();
+    font.setStretch(QFont::SemiCondensed);
+    box.setFont(font);
+    static const QRegularExpression fontSize(QStringLiteral("font-size: *\\d+px"));
+    const QString sheet = box.styleSheet();
+    for (int size = QFontInfo(box.font()).pixelSize() - 1; size >= SmallestPixelSize && !fits();
+         --size) {
+        box.setStyleSheet(
+            QString(sheet).replace(fontSize, QStringLiteral("font-size: %1px").arg(size)));
+    }
+}
+
+QString HashRowCaption(THashType type) {
+    for (const auto& [shortened, caption] : ShortCaptions) {
+        if (shortened == type)
+            return QString::fromLatin1(caption);
+    }
+    return QString::fromStdString(HashTypeToName(type));
+}
+
 // Height of a window manager's title bar, for sizing before the window is framed.
 constexpr int AssumedTitleBarHeight = 32;
+
+// Background of a digest field that holds the digest on the clipboard.
+const QColor ClipboardMatchColor(176, 232, 176);
 
 // Row backgrounds of headlines in the messages list.
 const QColor WarningColor(255, 223, 102);
@@ -202,6 +251,8 @@ void TFormMain::SetupForm() {
     // rows), progress bar, messages list; the status bar keeps to the bottom.
     Anchors = new TAnchorLayout(ui->ClientArea, DesignClientSize);
     const TAnchors stretch = akLeft | akTop | akRight;
+    ProgressBarDesign = ui->ProgressBar->geometry();
+    MessagesDesign = ui->ListBox_Messages->geometry();
     for (QWidget* control : std::initializer_list<QWidget*>{ui->MainToolBar, ui->Panel_DragAndDrop,
                                                             ui->Panel_HoldControl, ui->EditFile,
                                                             ui->ProgressBar, ui->ListBox_Messages})
@@ -220,11 +271,14 @@ void TFormMain::SetupForm() {
     ui->MainToolBar->widgetForAction(ui->ActionSkip)->setObjectName("TB_Skip");
     ui->MainToolBar->widgetForAction(ui->ActionCancel)->setObjectName("TB_Cancel");
     ui->MainToolBar->widgetForAction(ui->ActionSaveLog)->setToolTip("Save Log");
+    // A build without a forum address has no forum to lead to.
+    ui->ActionForum->setVisible(!std::string_view(DIGESTOR_FORUM_URL).empty());
 
     PopupMenu_HashTypes = new QMenu(this);
     PopupMenu_HashTypes->setObjectName("PopupMenu_HashTypes");
     PopupMenu_HashTypes->addAction(ui->ActionSelectAll);
     PopupMenu_HashTypes->addAction(ui->ActionSelectNone);
+    PopupMenu_HashTypes->addAction(ui->ActionMoreHashTypes);
     PopupMenu_Messages = new QMenu(this);
     PopupMenu_Messages->setObjectName("PopupMenu_Messages");
     PopupMenu_Messages->addAction(ui->ActionCopyMessages);
@@ -250,6 +304,8 @@ void TFormMain::SetupForm() {
     ui->StatusBar->OnMouseMove = [this](Qt::KeyboardModifiers, int x, int y) {
         StatusBarMouseMove(x, y);
     };
+    ui->StatusBar->OnPanelHint = [this](int panel) { return StatusBarPanelHint(panel); };
+    ui->ProgressBar->setToolTip("How much of the current file is hashed");
 
     TimerSpeed = new QTimer(this);
     TimerSpeed->setObjectName("TimerSpeed");
@@ -288,9 +344,12 @@ void TFormMain::ConnectCore() {
     GuardedConnect(core, &TCore::VerificationStarted, this, &TFormMain::HandleVerificationStarted);
     GuardedConnect(core, &TCore::LogSaved, this,
                    [](TFormMain* form) { form->SetStatusText("Log file saved"); });
-    GuardedConnect(core, &TCore::LogSaveFailed, this, &TFormMain::HandleLogSaveFailed);
+    // The save dialog shows why; the status bar keeps that nothing was saved.
+    GuardedConnect(core, &TCore::LogSaveFailed, this,
+                   [](TFormMain* form) { form->SetStatusText("Log file not saved"); });
     GuardedConnect(core, &TCore::ChecksumFilesWanted, this,
                    [](TFormMain* form) { form->ui->ActionVerifyFile->trigger(); });
+    GuardedConnect(core, &TCore::ActivationWanted, this, &TFormMain::BringToFront);
     // The comparison options are the core's; the menu shows and sets them.
     GuardedConnect(ui->ActionCompareToNextFile, &QAction::toggled, this,
                    [](TFormMain* form, bool on) { form->Core.SetCompareToNextFile(on); });
@@ -340,6 +399,8 @@ void TFormMain::ConnectActions() {
                    &TFormMain::ActionSelectAllExecute);
     GuardedConnect(f.ActionSelectNone, &QAction::triggered, this,
                    &TFormMain::ActionSelectNoneExecute);
+    GuardedConnect(f.ActionMoreHashTypes, &QAction::triggered, this,
+                   &TFormMain::ActionMoreHashTypesExecute);
     GuardedConnect(f.ActionSaveLog, &QAction::triggered, this, &TFormMain::ActionSaveLogExecute);
     GuardedConnect(f.ActionHelp, &QAction::triggered, this, &TFormMain::ActionHelpExecute);
     GuardedConnect(f.ActionForum, &QAction::triggered, this, &TFormMain::ActionForumExecute);
@@ -352,6 +413,8 @@ void TFormMain::ConnectActions() {
                    &TFormMain::ActionUpperCaseHashExecute);
     GuardedConnect(f.ActionExportToClipboard, &QAction::triggered, this,
                    &TFormMain::ActionExportToClipboardExecute);
+    GuardedConnect(f.ActionMatchClipboard, &QAction::triggered, this,
+                   &TFormMain::ActionMatchClipboardExecute);
 
     // Keyboards put "+" on the "=" key or on the keypad: Ctrl++ ticks all as Ctrl+= does.
     f.ActionSelectAll->setShortcuts(
@@ -405,9 +468,17 @@ void TFormMain::BuildHashRows() {
                              f.SB_SelectRMD160};
     HashRows[htED2K] = {f.EditED2K, f.CheckBoxED2K, f.SB_CopyED2K, f.SB_CompareED2K,
                         f.SB_SelectED2K};
+    for (int t = LastStandardHashType + 1; t <= LastHashType; ++t)
+        HashRows[t] = BuildMoreHashRow(static_cast<THashType>(t));
 
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const THashRow& row = HashRows[t];
+        // The boxes show the name every other window shows; the rows of more types have theirs,
+        // fitted to the box, already.
+        if (t <= LastStandardHashType) {
+            row.CheckBox->setText(
+                QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))));
+        }
         GuardedConnect(row.CheckBox, &QCheckBox::toggled, this, &TFormMain::HandleHashTypeChange);
         connect(row.CheckBox, &QWidget::customContextMenuRequested, this,
                 [this, box = row.CheckBox](const QPoint& pos) {
@@ -420,8 +491,11 @@ void TFormMain::BuildHashRows() {
                        [button = row.CompareButton](TFormMain* form) {
                            form->HandleHashCompareClick(button);
                        });
-        // The buttons carry no captions; their tips say what they do.
-        const QString caption = row.CheckBox->text();
+        // The buttons carry no captions; their tips say what they do, a shortened caption's type
+        // by its full name.
+        const QString caption = t > LastStandardHashType
+                                    ? QString::fromStdString(HashTypeToName(THashType(t)))
+                                    : row.CheckBox->text();
         row.CheckBox->setToolTip("Hash files with " + caption);
         row.SelectButton->setToolTip("Tick only " + caption);
         row.CopyButton->setToolTip("Copy the " + caption + " digest");
@@ -434,6 +508,89 @@ void TFormMain::BuildHashRows() {
             row.CopyButton, &QToolButton::clicked, this,
             [button = row.CopyButton](TFormMain* form) { form->HandleHashCopyClick(button); });
     }
+}
+
+THashRow TFormMain::BuildMoreHashRow(THashType type) {
+    // Made like the last of the ten, whose controls give the look, and placed by LayOutHashRows.
+    const THashRow& model = HashRows[LastStandardHashType];
+    QWidget* area = ui->ClientArea;
+    const QString caption = HashRowCaption(type);
+    const QString suffix = QString(caption).replace('-', '_');
+    const auto button = [&](const QToolButton* like, const QString& name) {
+        auto* made = new QToolButton(area);
+        made->setObjectName(name + suffix);
+        made->setGeometry(like->geometry());
+        made->setAutoRaise(like->autoRaise());
+        made->setIcon(like->icon());
+        return made;
+    };
+    THashRow row;
+    row.SelectButton = button(model.SelectButton, "SB_Select");
+    row.CheckBox = new QCheckBox(caption, area);
+    row.CheckBox->setObjectName("CheckBox" + suffix);
+    row.CheckBox->setGeometry(model.CheckBox->geometry());
+    row.CheckBox->setStyleSheet(model.CheckBox->styleSheet());
+    row.CheckBox->setFont(model.CheckBox->font());
+    row.CheckBox->setContextMenuPolicy(model.CheckBox->contextMenuPolicy());
+    FitHashRowCaption(*row.CheckBox);
+    row.Edit = new QLineEdit(area);
+    row.Edit->setObjectName("Edit" + suffix);
+    row.Edit->setGeometry(model.Edit->geometry());
+    row.Edit->setFont(model.Edit->font());
+    row.Edit->setStyleSheet(model.Edit->styleSheet());
+    row.Edit->setReadOnly(true);
+    row.CopyButton = button(model.CopyButton, "SB_Copy");
+    row.CompareButton = button(model.CompareButton, "SB_Compare");
+
+    // In the tab order after the row above; the select button and the check box keep their
+    // place at the left, as the ten's do, but move with their row.
+    QWidget* previous = HashRows[type - 1].CompareButton;
+    for (QWidget* control :
+         {static_cast<QWidget*>(row.SelectButton), static_cast<QWidget*>(row.CheckBox),
+          static_cast<QWidget*>(row.Edit), static_cast<QWidget*>(row.CopyButton),
+          static_cast<QWidget*>(row.CompareButton)}) {
+        control->hide();
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    Anchors->Anchor(row.SelectButton, akLeft | akTop);
+    Anchors->Anchor(row.CheckBox, akLeft | akTop);
+    return row;
+}
+
+bool TFormMain::HasHashRow(int type) const {
+    return type <= LastStandardHashType || InSet(Core.MoreHashRows(), static_cast<THashType>(type));
+}
+
+void TFormMain::LayOutHashRows() {
+    // The more types' rows follow the ten in the order of the types, each as far below the one
+    // above as the ten are; the progress bar and the messages list move down by the rows shown.
+    int top = Anchors->DesignGeometry(HashRows[LastStandardHashType].Edit).top();
+    int shown = 0;
+    for (int t = LastStandardHashType + 1; t <= LastHashType; ++t) {
+        const THashRow& row = HashRows[t];
+        const bool visible = HasHashRow(t);
+        if (visible) {
+            top += HashRowSpacing;
+            ++shown;
+        }
+        for (QWidget* control :
+             {static_cast<QWidget*>(row.SelectButton), static_cast<QWidget*>(row.CheckBox),
+              static_cast<QWidget*>(row.Edit), static_cast<QWidget*>(row.CopyButton),
+              static_cast<QWidget*>(row.CompareButton)}) {
+            QRect design = Anchors->DesignGeometry(control);
+            design.moveTop(top);
+            Anchors->SetDesignGeometry(control, design);
+            control->setVisible(visible);
+        }
+    }
+    Anchors->SetDesignGeometry(ui->ProgressBar,
+                               ProgressBarDesign.translated(0, shown * HashRowSpacing));
+    Anchors->SetDesignGeometry(ui->ListBox_Messages,
+                               MessagesDesign.translated(0, shown * HashRowSpacing));
+    Anchors->Apply();
+    // The height rule of the messages list, for the rows now shown.
+    ShowMessages(MessagesVisible, true);
 }
 
 void TFormMain::LockWindowSize() {
@@ -451,18 +608,33 @@ void TFormMain::LoadWindowSettings() {
         TApplication::ShowException(error);
     }
     SetTickedHashTypes(Core.HashTypes());
+    LayOutHashRows();
     ui->ActionUpperCaseHash->setChecked(Core.UpperCaseHash());
+    ui->ActionMatchClipboard->setChecked(Core.MatchClipboard());
 }
 
 void TFormMain::SaveWindowSettings() {
     std::string failure;
     // The window closes in any case; the user learns, once, that the choices were not kept.
-    if (!Core.SaveSettings(&failure) && !SettingsSaveFailureShown) {
-        SettingsSaveFailureShown = true;
-        MessageDlg(this, mtWarning,
-                   ToDisplayText("The settings could not be saved to \"" + Core.SettingsFile() +
-                                 "\": " + failure + "."));
+    if (Core.SaveSettings(&failure) || SettingsSaveFailureShown)
+        return;
+    SettingsSaveFailureShown = true;
+    std::string text =
+        "The settings could not be saved to \"" + Core.SettingsFile() + "\": " + failure;
+    if (!text.ends_with('.'))
+        text += '.';
+    if (EndingSession) {
+        std::cerr << "digestor: " << text << '\n';
+        Core.AddMessage(
+            {mkWarning, "The settings could not be saved", {Core.SettingsFile()}, failure});
+    } else {
+        MessageDlg(this, mtWarning, ToDisplayText(text));
     }
+}
+
+void TFormMain::CloseForSessionEnd() {
+    EndingSession = true;
+    close();
 }
 
 void TFormMain::FormShow() {
@@ -512,6 +684,12 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     emit Closed();
 }
 
+void TFormMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Guarded([this] { CheckClipboardSoon(); });
+}
+
 void TFormMain::ActionExitExecute() {
     close();
 }
@@ -554,8 +732,11 @@ void TFormMain::SetTickedHashTypes(THashTypes types) {
 }
 
 void TFormMain::TickAllHashTypes(bool ticked) {
-    for (int t = FirstHashType; t <= LastHashType; ++t)
-        HashRows[t].CheckBox->setChecked(ticked);
+    // Every box of the window: the rows shown.
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        if (HasHashRow(t))
+            HashRows[t].CheckBox->setChecked(ticked);
+    }
     HandleHashTypeChange();
 }
 
@@ -587,6 +768,25 @@ void TFormMain::ActionSelectNoneExecute() {
     TickAllHashTypes(false);
 }
 
+void TFormMain::ActionMoreHashTypesExecute() {
+    const THashTypes before = Core.MoreHashRows();
+    THashTypes chosen = before;
+    if (!FormMoreHashTypes || !FormMoreHashTypes->Execute(this, chosen))
+        return;
+    // A row that goes takes its type out of the ticked ones first, or the type would keep it; a
+    // row that comes is ticked, as the user wants its digests.
+    for (int t = LastStandardHashType + 1; t <= LastHashType; ++t) {
+        if (InSet(before & ~chosen, static_cast<THashType>(t)))
+            HashRows[t].CheckBox->setChecked(false);
+    }
+    Core.SetMoreHashRows(chosen);
+    for (int t = LastStandardHashType + 1; t <= LastHashType; ++t) {
+        if (InSet(chosen & ~before, static_cast<THashType>(t)))
+            HashRows[t].CheckBox->setChecked(true);
+    }
+    LayOutHashRows();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Adding paths
 
@@ -614,7 +814,8 @@ void TFormMain::ActionVerifyFileExecute() {
     if (!FileDialogs().OpenFiles(
             this, "Verify checksum file",
             {"Checksum files (*.sfv *.md5 *.md5sum *.sha1 *.sha1sum *.sha256 *.sha256sum *.sha512 "
-             "*.sha512sum *.md4 *.ed2k *SUMS *SUMS.txt)",
+             "*.sha512sum *.sha224 *.sha224sum *.sha384 *.sha384sum *.sha3 *.sha3-256 *.sha3-512 "
+             "*.b2 *.b2sum *.md4 *.ed2k *SUMS *SUMS.txt b2sums.txt)",
              "All files (*)"},
             files))
         return;
@@ -717,6 +918,9 @@ void TFormMain::HandleFileCancelled() {
 void TFormMain::HandleWorkingChanged(bool working) {
     RepaintStatusBar();
     SetStatusText(working ? "Working..." : "Finished");
+    // The last file waiting is done: its digests are the ones the user may have a copy of.
+    if (!working)
+        CheckClipboardSoon();
 }
 
 void TFormMain::HandleTextHashed(const THashList& hashes) {
@@ -742,9 +946,12 @@ void TFormMain::HandleVerificationStarted() {
         FormVerify->ShowVerify(this);
 }
 
-void TFormMain::HandleLogSaveFailed(const std::string&, const std::string& text,
-                                    const std::string& reason) {
-    ShowErrorBox(this, ToDisplayText(text), ToDisplayText(reason));
+void TFormMain::BringToFront() {
+    // A later start handed its files over: the user, who started it, looks for this window.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,7 +967,7 @@ void TFormMain::HandleHashCopyClick(QObject* sender) {
         row.Edit->selectAll();
         if (row.Edit->hasSelectedText())
             Clipboard().SetText(row.Edit->selectedText());
-        SetStatusText(QString::fromStdString(HashTypeToName(static_cast<THashType>(t))) +
+        SetStatusText(QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))) +
                       " copied");
         return;
     }
@@ -783,7 +990,7 @@ void TFormMain::RecaseHashFields(bool upper) {
 void TFormMain::ActionExportToClipboardExecute() {
     // A path that is not UTF-8 is exported as the path field shows it (its stray bytes as
     // U+FFFD), so the text stays valid for whatever it is pasted into.
-    const QString lineEnd = QStringLiteral("\r\n");
+    const QChar lineEnd = QLatin1Char(ClipboardLineEnd);
     QString text = ui->EditFile->text() + lineEnd;
     const std::pair<QLabel*, QLineEdit*> properties[] = {
         {ui->LabelFileSize, ui->EditFileSize},
@@ -795,11 +1002,67 @@ void TFormMain::ActionExportToClipboardExecute() {
         text += label->text() + " " + edit->text() + lineEnd;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (HashRows[t].CheckBox->isChecked()) {
-            text += QString::fromStdString(HashTypeToName(static_cast<THashType>(t))) + "  " +
+            text += QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))) + "  " +
                     HashRows[t].Edit->text() + lineEnd;
         }
     }
     Clipboard().SetText(text);
+}
+
+// The action is checkable: Qt has inverted its state before it triggers.
+void TFormMain::ActionMatchClipboardExecute() {
+    const bool on = ui->ActionMatchClipboard->isChecked();
+    Core.SetMatchClipboard(on);
+    if (on) {
+        CheckClipboard();
+    } else {
+        MarkClipboardMatch(0);
+    }
+}
+
+void TFormMain::CheckClipboardSoon() {
+    if (Staged.Active) {
+        Staged.ClipboardCheck = true;
+    } else {
+        CheckClipboard();
+    }
+}
+
+void TFormMain::CheckClipboard() {
+    if (!Core.MatchClipboard())
+        return;
+    THashList shown;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        const QString digest = HashRows[t].Edit->text();
+        if (!digest.isEmpty())
+            shown.SetHash(static_cast<THashType>(t), digest.toStdString());
+    }
+    // With no digest on show there is nothing to compare: the clipboard is not even read.
+    if (shown.Types == 0)
+        return;
+    const TClipboardMatch match = MatchClipboardText(Clipboard().Text().toStdString(), shown);
+    MarkClipboardMatch(match.Matching);
+    if (match.HoldsDigest)
+        SetStatusText(QString::fromStdString(ClipboardMatchText(match)));
+}
+
+void TFormMain::MarkClipboardMatch(THashTypes matching) {
+    if (matching == MarkedTypes)
+        return;
+    MarkedTypes = matching;
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        QLineEdit* edit = HashRows[t].Edit;
+        if (InSet(matching, static_cast<THashType>(t))) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, ClipboardMatchColor);
+            edit->setPalette(palette);
+            edit->setToolTip("The digest on the clipboard");
+        } else {
+            // Back to the palette the field inherits.
+            edit->setPalette(QPalette());
+            edit->setToolTip({});
+        }
+    }
 }
 
 // Each display operation shows at once, or, during a slice of the run's events, notes what is to
@@ -829,6 +1092,8 @@ void TFormMain::ShowStaged() {
         SetProgressNow(staged.Progress);
     if (staged.CountsChanged)
         UpdateCountsPanelNow();
+    if (staged.ClipboardCheck)
+        CheckClipboard();
 }
 
 void TFormMain::ClearFileDisplay() {
@@ -860,6 +1125,7 @@ void TFormMain::ClearHashFields() {
 }
 
 void TFormMain::ClearHashFieldsNow() {
+    MarkClipboardMatch(0);
     for (int t = FirstHashType; t <= LastHashType; ++t)
         HashRows[t].Edit->clear();
 }
@@ -887,8 +1153,9 @@ void TFormMain::ShowFileProperties(const TFileProperties& properties) {
 }
 
 void TFormMain::ShowFilePropertiesNow(const TFileProperties& properties) {
-    ShowText(ui->EditFileSize, QString::fromStdString(SizeToText(properties.Size)));
-    ShowText(ui->EditAttributes, QString::fromStdString(AttributesToText(properties.Attributes)));
+    ShowText(ui->EditFileSize, QString::fromStdString(SizeWithBytesToText(properties.Size)));
+    // A user or group name may hold any bytes.
+    ShowText(ui->EditAttributes, ToDisplayText(AccessToText(properties)));
     ShowText(ui->EditFileTimeCreated, QString::fromStdString(DateTimeToText(properties.Created)));
     ShowText(ui->EditFileTimeModified, QString::fromStdString(DateTimeToText(properties.Modified)));
 }
@@ -903,6 +1170,8 @@ void TFormMain::ShowHashes(const THashList& hashes) {
 }
 
 void TFormMain::ShowHashesNow(const THashList& hashes) {
+    // Other digests: a mark is set again only by the next look at the clipboard.
+    MarkClipboardMatch(0);
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         ShowText(HashRows[t].Edit, QString::fromStdString(Core.ApplyHashCase(
                                        hashes.GetHash(static_cast<THashType>(t)))));
@@ -930,8 +1199,9 @@ void TFormMain::ActionCancelUpdate() {
 }
 
 void TFormMain::ActionTextHashExecute() {
+    // Beside this window: the text's digests appear in its digest fields.
     if (FormText)
-        ShowSecondaryWindow(*FormText, this);
+        ShowBesideWindow(*FormText, this);
 }
 
 void TFormMain::ActionViewLogExecute() {
@@ -957,15 +1227,24 @@ void TFormMain::SetFormAbout(TFormAbout* formAbout) {
     FormAbout = formAbout;
 }
 
-void TFormMain::ActionSaveLogExecute() {
-    if (!FormSaveLog || !FormSaveLog->Execute(this))
-        return;
-    const TBusyCursor busy;
-    Core.SaveLog(FormSaveLog->Request());
+void TFormMain::SetFormMoreHashTypes(TFormMoreHashTypes* formMoreHashTypes) {
+    FormMoreHashTypes = formMoreHashTypes;
 }
 
+// The dialog has the core write the file, and stays open while a save fails.
+void TFormMain::ActionSaveLogExecute() {
+    if (FormSaveLog)
+        FormSaveLog->Execute(this);
+}
+
+void TFormMain::SetFormHelp(TFormHelp* formHelp) {
+    FormHelp = formHelp;
+}
+
+// The guide that ships with the program, shown by the program itself: no browser needed.
 void TFormMain::ActionHelpExecute() {
-    ShellOpenOrWarn(DIGESTOR_HELP_URL);
+    if (FormHelp)
+        FormHelp->ShowHelp(this);
 }
 
 void TFormMain::ActionForumExecute() {
@@ -1085,7 +1364,7 @@ void TFormMain::ActionToggleMessagesExecute() {
 void TFormMain::ActionCopyMessagesExecute() {
     QString text;
     for (int i = 0; i < ui->ListBox_Messages->count(); ++i)
-        text += ui->ListBox_Messages->item(i)->text() + "\r\n";
+        text += ui->ListBox_Messages->item(i)->text() + QLatin1Char(ClipboardLineEnd);
     Clipboard().SetText(text);
 }
 
@@ -1183,6 +1462,30 @@ void TFormMain::StatusBarClick() {
         break;
     default:
         break;
+    }
+}
+
+QString TFormMain::StatusBarPanelHint(int panel) const {
+    switch (panel) {
+    case spWorker:
+        return Core.Run().IsWorking() ? "Hashing files. Click to view the log."
+                                      : "Idle. Click to view the log.";
+    case spSeverity: {
+        const char* const worst[] = {"No warnings or errors", "Information only",
+                                     "Warnings reported", "Errors reported"};
+        return QString(worst[std::clamp(MessageSeverity, 0, 3)]) +
+               ". Click to show or hide the messages.";
+    }
+    case spCounts:
+        return "Files in the log, and in brackets the files waiting. Click to view the log.";
+    case spSpeed:
+        return "Hashing speed";
+    case spPercent:
+        return "How much of the current file is hashed";
+    case spStatus:
+        return ui->StatusBar->PanelText(spStatus);
+    default:
+        return {};
     }
 }
 

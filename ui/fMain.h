@@ -23,7 +23,9 @@ class TCore;
 class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
+class TFormHelp;
 class TFormLog;
+class TFormMoreHashTypes;
 class TFormSaveLog;
 class TFormText;
 class TFormVerify;
@@ -67,8 +69,11 @@ public:
     void SetFormCompareFiles(TFormCompareFiles* formCompareFiles);
     void SetFormSaveLog(TFormSaveLog* formSaveLog);
     void SetFormAbout(TFormAbout* formAbout);
+    void SetFormMoreHashTypes(TFormMoreHashTypes* formMoreHashTypes);
+    void SetFormHelp(TFormHelp* formHelp);
 
-    /// The controls of one hash type's row.
+    /// The controls of one hash type's row; a type beyond the ten has its controls whether its
+    /// row is shown or not.
     const THashRow& HashRow(int type) const { return HashRows.at(static_cast<std::size_t>(type)); }
     /// The actions the log viewer's buttons trigger.
     QAction* SaveLogAction() const;
@@ -82,6 +87,12 @@ public:
     int GetMessageSeverity() const { return MessageSeverity; }
     /// Height of the area below the menu bar, tool bar and status bar included.
     int ClientHeight() const;
+    /// Closes the window because the session ends or the system asks the program to end: nobody
+    /// may be there to answer a question, so a problem is told on the standard error stream and
+    /// in the messages list, never in a box that waits.
+    void CloseForSessionEnd();
+    /// The types whose digest field is marked as the digest on the clipboard.
+    THashTypes ClipboardMarks() const { return MarkedTypes; }
 
 signals:
     /// The close request was granted: the program ends.
@@ -90,6 +101,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +113,11 @@ private:
     void FormCloseQuery(bool& canClose);
     void FormDestroy();
     void BuildHashRows();
+    THashRow BuildMoreHashRow(THashType type);
+    /// Shows the rows of the more types the core has rows for, below the ten, and moves what
+    /// lies below them; the window's height follows.
+    void LayOutHashRows();
+    bool HasHashRow(int type) const;
     void LockWindowSize();
     void LoadWindowSettings();
     void SaveWindowSettings();
@@ -130,8 +147,7 @@ private:
     void HandleFilesCompared(const TFileComparison& comparison);
     void HandleCompareModesChanged();
     void HandleVerificationStarted();
-    void HandleLogSaveFailed(const std::string& path, const std::string& text,
-                             const std::string& reason);
+    void BringToFront();
     void ClearFileDisplay();
     void ClearHashFields();
     void ShowFileName(const std::string& path);
@@ -155,6 +171,7 @@ private:
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     void StatusBarClick();
     void StatusBarMouseMove(int x, int y);
+    QString StatusBarPanelHint(int panel) const;
     void TimerSpeedTimer();
 
     // Actions.
@@ -174,6 +191,7 @@ private:
     void ActionCancelUpdate();
     void ActionSelectAllExecute();
     void ActionSelectNoneExecute();
+    void ActionMoreHashTypesExecute();
     void ActionSaveLogExecute();
     void ActionHelpExecute();
     void ActionForumExecute();
@@ -184,6 +202,10 @@ private:
     void ActionUpperCaseHashExecute();
     void RecaseHashFields(bool upper);
     void ActionExportToClipboardExecute();
+    void ActionMatchClipboardExecute();
+    void CheckClipboard();
+    void CheckClipboardSoon();
+    void MarkClipboardMatch(THashTypes matching);
 
     /// What the file display, the progress and the counts are to show, noted during a slice of
     /// the run's events and shown when it ends.
@@ -199,6 +221,7 @@ private:
         bool ProgressSet = false;
         int Progress = -1;
         bool CountsChanged = false;
+        bool ClipboardCheck = false;
     };
 
     void SetupForm();
@@ -221,6 +244,7 @@ private:
     std::unique_ptr<Ui::TFormMain> ui;
     TCore& Core;
     bool SettingsSaveFailureShown = false;
+    bool EndingSession = false;
     std::array<THashRow, HashTypeCount> HashRows{};
     /// The file the display shows: the one the worker started last.
     THashFilePtr ShownRecord;
@@ -233,8 +257,12 @@ private:
     int WarningCount = 0;
     int ErrorCount = 0;
     int MessageSeverity = 0;
+    THashTypes MarkedTypes = 0;
 
     TAnchorLayout* Anchors = nullptr;
+    /// Where the form puts the progress bar and the messages list, below the ten rows.
+    QRect ProgressBarDesign;
+    QRect MessagesDesign;
     QMenu* PopupMenu_HashTypes = nullptr;
     QMenu* PopupMenu_Messages = nullptr;
     QTimer* TimerSpeed = nullptr;
@@ -245,5 +273,7 @@ private:
     QPointer<TFormAbout> FormAbout;
     QPointer<TFormVerify> FormVerify;
     QPointer<TFormCompareFiles> FormCompareFiles;
+    QPointer<TFormMoreHashTypes> FormMoreHashTypes;
+    QPointer<TFormHelp> FormHelp;
     bool Shown = false;
 };

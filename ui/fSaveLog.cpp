@@ -4,13 +4,16 @@
 #include "FileDialogs.h"
 #include "Forms.h"
 #include "GuardedConnect.h"
+#include "MessageBox.h"
 #include "Resources.h"
 #include "uCore.h"
+#include "uFileSearch.h"
+#include "uFunctions.h"
 #include "uGuiFunctions.h"
 
 #include <QPushButton>
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 TFormSaveLog::TFormSaveLog(TCore& core, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFormSaveLog>()), Core(core) {
@@ -52,17 +55,23 @@ void TFormSaveLog::FillLists() {
     for (int type = FirstHashType; type <= LastHashType; ++type) {
         if (type == Core.Config().SaveLogHashType)
             selected = types->count();
-        types->addItem(ToDisplayText(HashTypeToName(static_cast<THashType>(type))), type);
+        types->addItem(ToDisplayText(HashTypeDisplayName(static_cast<THashType>(type))), type);
     }
     types->setCurrentIndex(selected);
 }
 
 void TFormSaveLog::LoadSettings() {
     SetTargetPath(Core.Config().SaveLogFileName);
-    if (Core.Config().SaveLogUseFullPath) {
+    switch (Core.Config().SaveLogNames()) {
+    case nsFullPath:
         ui->RadioButton_UseFilePath->setChecked(true);
-    } else {
+        break;
+    case nsRelative:
+        ui->RadioButton_UseRelativePath->setChecked(true);
+        break;
+    case nsFileName:
         ui->RadioButton_UseFileNameOnly->setChecked(true);
+        break;
     }
 }
 
@@ -70,19 +79,73 @@ void TFormSaveLog::SaveSettings() {
     Core.Config().SaveLogFileName = GetTargetPath();
     Core.Config().SaveLogVerifyFormat = GetVerificationFormat();
     Core.Config().SaveLogHashType = GetHashType();
-    Core.Config().SaveLogUseFullPath = GetUseFullPath();
+    Core.Config().SetSaveLogNames(GetNameStyle());
 }
 
 void TFormSaveLog::BitBtn_SaveClick() {
+    const TSaveLogRequest request = Request();
+    if (!ConfirmSave(request))
+        return;
     SaveSettings();
+    std::string failure;
+    std::string reason;
+    bool saved = false;
+    {
+        const TBusyCursor busy;
+        saved = Core.SaveLog(request, &failure, &reason);
+    }
+    // The dialog stays open with every choice as it was, for the user to mend what failed.
+    if (!saved) {
+        ShowErrorBox(this, ToDisplayText(failure), ToDisplayText(reason));
+        return;
+    }
     accept();
+}
+
+bool TFormSaveLog::ConfirmSave(const TSaveLogRequest& request) {
+    // The file dialog asks before it lets an existing file be chosen; a name typed into the
+    // field gets the same question.
+    struct stat target {};
+    if (!request.TargetPath.empty() && request.TargetPath != SaveDialogFileName &&
+        ::stat(request.TargetPath.c_str(), &target) == 0 && !S_ISDIR(target.st_mode)) {
+        const QString name = ToDisplayText(request.TargetPath);
+        if (MessageDlg(this, mtConfirmation, name + " already exists.\nDo you want to replace it?",
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                       "Confirm Save As") != QMessageBox::Yes)
+            return false;
+    }
+    TUnverifiable found;
+    bool nothingVerifies = false;
+    {
+        const TBusyCursor busy;
+        nothingVerifies = Core.NothingWouldVerify(request, found);
+    }
+    if (nothingVerifies) {
+        const QString first =
+            "\"" + ToDisplayText(found.FirstName) + "\" (" + ToDisplayText(found.FirstReason) + ")";
+        const QString text =
+            found.Count == 1
+                ? "The one record would not verify with these choices: " + first + "."
+                : "None of the " +
+                      QString::fromStdString(
+                          FormatThousands(',', static_cast<std::int64_t>(found.Count))) +
+                      " records would verify with these choices. The first is " + first + ".";
+        if (MessageDlg(this, mtWarning, text + "\n\nSave the file all the same?",
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return false;
+    }
+    return true;
 }
 
 QStringList TFormSaveLog::SaveDialogFilters() {
     // Linux names need no dot, so "any file" is "*"; sum files also go by the extensions and
-    // the names that md5sum and sha1sum users give them.
-    return {"Any files (*)", "Simple file verification (*.sfv)",
-            "MD5 sum files (*.md5sum *.md5 MD5SUMS)", "SHA1 sum files (*.sha1sum *.sha1 SHA1SUMS)"};
+    // the names that the users of the sum tools give them.
+    return {"Any files (*)",
+            "Simple file verification (*.sfv)",
+            "MD5 sum files (*.md5sum *.md5 MD5SUMS)",
+            "SHA1 sum files (*.sha1sum *.sha1 SHA1SUMS)",
+            "SHA-2 and SHA-3 sum files (*.sha224 *.sha256 *.sha384 *.sha512 *.sha3 *SUMS)",
+            "BLAKE2 sum files (*.b2 b2sums.txt B2SUMS)"};
 }
 
 void TFormSaveLog::SpeedButton_BrowseClick() {
@@ -108,7 +171,13 @@ THashType TFormSaveLog::GetHashType() const {
 }
 
 bool TFormSaveLog::GetUseFullPath() const {
-    return ui->RadioButton_UseFilePath->isChecked();
+    return GetNameStyle() != nsFileName;
+}
+
+TNameStyle TFormSaveLog::GetNameStyle() const {
+    if (ui->RadioButton_UseRelativePath->isChecked())
+        return nsRelative;
+    return ui->RadioButton_UseFilePath->isChecked() ? nsFullPath : nsFileName;
 }
 
 std::string TFormSaveLog::GetTargetPath() const {
@@ -119,7 +188,7 @@ std::string TFormSaveLog::GetTargetPath() const {
 }
 
 TSaveLogRequest TFormSaveLog::Request() const {
-    return {GetTargetPath(), GetVerificationFormat(), GetHashType(), GetUseFullPath()};
+    return {GetTargetPath(), GetVerificationFormat(), GetHashType(), GetNameStyle()};
 }
 
 bool TFormSaveLog::Execute(QWidget* mainWindow) {
@@ -137,12 +206,7 @@ void TFormSaveLog::SetTargetPath(const std::string& path) {
 void TFormSaveLog::ShowTargetHint() {
     // The path is written as typed, so a relative one lands in the program's current folder:
     // the hint names the file that will be written.
-    std::string target = GetTargetPath();
-    if (!target.empty() && target.front() != '/') {
-        std::string folder(4096, '\0');
-        if (::getcwd(folder.data(), folder.size()) != nullptr)
-            target = folder.c_str() + std::string("/") + target;
-    }
+    const std::string target = AbsolutePath(GetTargetPath());
     ui->Edit_TargetPath->setToolTip(target.empty() ? QString()
                                                    : "Writes to " + ToDisplayText(target));
 }

@@ -10,6 +10,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize DesignClientSize(485, 248);
@@ -46,6 +48,7 @@ TFormText::TFormText(TCore& core, QWidget* parent)
 
     auto* anchors = new TAnchorLayout(this, DesignClientSize);
     anchors->Anchor(ui->MemoText, akLeft | akTop | akRight | akBottom);
+    anchors->Anchor(ui->LabelEncodingNote, akLeft | akRight | akBottom);
 
     GuardedConnect(ui->BitBtnHash, &QPushButton::clicked, this, &TFormText::BitBtnHashClick);
     // A change of encoding toggles two buttons, the one left and the one chosen: the text is
@@ -111,9 +114,38 @@ void TFormText::HashText() {
     std::string bytes;
     std::string shownText;
     EncodeText(text, encoding, bytes, shownText);
-    // Setting a text that is already there would only lose the caret, the scroll position and
-    // the undo steps, and lay out a pasted log file once more.
-    if (shownText != text)
-        ui->MemoText->setPlainText(QString::fromStdString(shownText));
-    Core.HashText(bytes);
+    // The field keeps what the user typed, whatever the encoding: another encoding hashes the
+    // same text, and undo stays the user's. What the bytes stand for is told below it.
+    if (!Core.HashText(bytes)) {
+        ui->LabelEncodingNote->setText("Nothing hashed: no hash type is ticked.");
+        return;
+    }
+    ui->LabelEncodingNote->setText(EncodingNote(encoding, bytes.size(), text, shownText));
+}
+
+QString TFormText::EncodingNote(int encoding, std::size_t bytes, const std::string& text,
+                                const std::string& shownText) {
+    QString note = "Hashed " +
+                   QString::fromStdString(FormatThousands(',', static_cast<std::int64_t>(bytes))) +
+                   (bytes == 1 ? " byte" : " bytes");
+    switch (encoding) {
+    case teUTF16:
+        note += " of UTF-16 (little-endian)";
+        break;
+    case teANSI:
+        note += " of ANSI (Windows-1252)";
+        break;
+    default:
+        note += " of UTF-8";
+        break;
+    }
+    // A character the encoding lacks became "?", and only such a one.
+    const auto questionMarks = [](const std::string& s) { return std::ranges::count(s, '?'); };
+    const auto replaced = questionMarks(shownText) - questionMarks(text);
+    if (replaced > 0) {
+        note += ": " + QString::number(replaced) +
+                (replaced == 1 ? " character it lacks became \"?\""
+                               : " characters it lacks became \"?\"");
+    }
+    return note + ".";
 }

@@ -32,8 +32,12 @@ public:
     void HandleEncodingChange();
     /// 0 UTF-8, 1 Unicode (UTF-16LE), 2 ANSI (Windows-1252), as EncodeText takes it.
     int GetEncoding() const;
-    /// Encodes the text, shows back what the bytes stand for and hashes the bytes.
+    /// Encodes the text and hashes the bytes; the field keeps the text as typed, and a note
+    /// below it tells what was hashed (the characters the encoding lacks became "?").
     void HashText();
+    /// The note: how many bytes of which encoding, and how many characters became "?".
+    static QString EncodingNote(int encoding, std::size_t bytes, const std::string& text,
+                                const std::string& shownText);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -56,7 +56,13 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Model
 
-TVerifyModel::TVerifyModel(QObject* parent) : QAbstractTableModel(parent) {}
+TVerifyModel::TVerifyModel(const TCore& core, QObject* parent)
+    : QAbstractTableModel(parent), Core(core) {}
+
+void TVerifyModel::Recase() {
+    if (Rows > 0)
+        emit dataChanged(index(0, vcExpected), index(Rows - 1, vcComputed));
+}
 
 void TVerifyModel::AddRun(const TVerificationRun* run) {
     const int count = static_cast<int>(run->Items.size());
@@ -120,11 +126,11 @@ std::string TVerifyModel::CellText(int row, int column) const {
         return text;
     }
     case vcType:
-        return HashTypeToName(item.Entry.HashType);
+        return HashTypeDisplayName(item.Entry.HashType);
     case vcExpected:
-        return item.Entry.Digest;
+        return Core.ApplyHashCase(item.Entry.Digest);
     case vcComputed:
-        return item.Computed;
+        return Core.ApplyHashCase(item.Computed);
     default:
         return {};
     }
@@ -175,8 +181,8 @@ QVariant TVerifyModel::headerData(int section, Qt::Orientation orientation, int 
 
 TFormVerify::TFormVerify(TCore& core, QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TFormVerify>()),
-      Verifier(core.Verifier()), Model(new TVerifyModel(this)), Filter(new TProblemsFilter(this)),
-      TimerFlush(new QTimer(this)) {
+      Verifier(core.Verifier()), Model(new TVerifyModel(core, this)),
+      Filter(new TProblemsFilter(this)), TimerFlush(new QTimer(this)) {
     InitResources();
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -191,7 +197,7 @@ TFormVerify::TFormVerify(TCore& core, QWidget* parent)
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setColumnWidth(TVerifyModel::vcFile, 260);
     view->setColumnWidth(TVerifyModel::vcResult, 110);
-    view->setColumnWidth(TVerifyModel::vcType, 70);
+    view->setColumnWidth(TVerifyModel::vcType, 95);
     view->setColumnWidth(TVerifyModel::vcExpected, 260);
     view->setColumnWidth(TVerifyModel::vcComputed, 260);
     // Rows stay in the order of the checksum file until the user sorts by a column.
@@ -205,7 +211,7 @@ TFormVerify::TFormVerify(TCore& core, QWidget* parent)
     GuardedConnect(copy, &QAction::triggered, this, &TFormVerify::TB_CopyClick);
 
     for (THashType type : {htMD5, htMD4, htMD2, htRIPEMD128, htED2K}) {
-        ui->ComboBoxAmbiguousType->addItem(QString::fromStdString(HashTypeToName(type)),
+        ui->ComboBoxAmbiguousType->addItem(QString::fromStdString(HashTypeDisplayName(type)),
                                            static_cast<int>(type));
     }
     ui->ComboBoxAmbiguousType->setCurrentIndex(
@@ -213,6 +219,10 @@ TFormVerify::TFormVerify(TCore& core, QWidget* parent)
     GuardedConnect(
         ui->ComboBoxAmbiguousType, &QComboBox::currentIndexChanged, this,
         [](TFormVerify* form) { form->Verifier.SetAmbiguousType(form->AmbiguousType()); });
+
+    ui->CheckBoxLeaveOutMissing->setChecked(Verifier.LeavesOutMissing());
+    GuardedConnect(ui->CheckBoxLeaveOutMissing, &QCheckBox::toggled, this,
+                   [](TFormVerify* form, bool on) { form->Verifier.SetLeaveOutMissing(on); });
 
     TimerFlush->setSingleShot(true);
     TimerFlush->setInterval(FlushInterval);
@@ -230,6 +240,8 @@ TFormVerify::TFormVerify(TCore& core, QWidget* parent)
     GuardedConnect(verifier, &TVerifier::EntrySettled, this, &TFormVerify::EntrySettled);
     GuardedConnect(verifier, &TVerifier::RunAbandoned, this, &TFormVerify::RunAbandoned);
     GuardedConnect(verifier, &TVerifier::Finished, this, &TFormVerify::Flush);
+    GuardedConnect(&core, &TCore::HashCaseChanged, this,
+                   [](TFormVerify* form) { form->Model->Recase(); });
     ui->LabelSummary->setText(SummaryText());
 }
 
@@ -246,11 +258,31 @@ void TFormVerify::ShowVerify(QWidget* owner) {
 void TFormVerify::RunsCleared() {
     Model->Clear();
     ui->LabelSummary->setText(SummaryText());
+    ShowTitle();
 }
 
 void TFormVerify::RunAdded(const TVerificationRun* run) {
     Model->AddRun(run);
     ui->LabelSummary->setText(SummaryText());
+    ShowTitle();
+}
+
+QString TFormVerify::TitleText(const std::vector<std::string>& checksumFiles) {
+    static const QString Title = QStringLiteral("Verify Checksum File");
+    if (checksumFiles.empty())
+        return Title;
+    const std::string& first = checksumFiles.front();
+    QString shown = ToDisplayText(first.substr(first.rfind('/') + 1));
+    if (checksumFiles.size() > 1)
+        shown += " and " + QString::number(checksumFiles.size() - 1) + " more";
+    return shown + " - " + Title;
+}
+
+void TFormVerify::ShowTitle() {
+    std::vector<std::string> files;
+    for (const auto& run : Verifier.Runs())
+        files.push_back(run->FileName);
+    setWindowTitle(TitleText(files));
 }
 
 // Outcomes come in at the worker's pace; they are shown at most every FlushInterval, and at once
@@ -295,7 +327,7 @@ std::string TFormVerify::GetResultsText() const {
         const int row = Filter->mapToSource(index).row();
         for (int column = 0; column < TVerifyModel::ColumnCount; ++column) {
             text += Model->CellText(row, column);
-            text += column + 1 < TVerifyModel::ColumnCount ? '\t' : '\n';
+            text += column + 1 < TVerifyModel::ColumnCount ? '\t' : ClipboardLineEnd;
         }
     }
     return text;

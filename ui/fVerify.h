@@ -32,7 +32,8 @@ class TVerifyModel : public QAbstractTableModel {
 public:
     enum : int { vcFile = 0, vcResult, vcType, vcExpected, vcComputed, ColumnCount };
 
-    explicit TVerifyModel(QObject* parent = nullptr);
+    /// Digests show in the letter case `core` asks for.
+    explicit TVerifyModel(const TCore& core, QObject* parent = nullptr);
 
     /// Appends a row for each entry of `run`, which must outlive its rows.
     void AddRun(const TVerificationRun* run);
@@ -42,8 +43,11 @@ public:
     /// Whether changes were noted since the last Flush.
     bool Flush();
     const TVerificationItem& Item(int row) const;
-    /// The cell's text in the program's UTF-8 (the file name as bytes).
+    /// The cell's text in the program's UTF-8 (the file name as bytes), digests in the letter
+    /// case the core asks for.
     std::string CellText(int row, int column) const;
+    /// Every digest on show takes the core's letter case.
+    void Recase();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -56,6 +60,7 @@ private:
         const TVerificationRun* Run;
         int First; ///< the row of its first entry
     };
+    const TCore& Core;
     std::vector<TRunRows> Runs;
     int Rows = 0;
     int ChangedFirst = -1;
@@ -78,6 +83,8 @@ public:
     std::string GetResultsText() const;
     /// The summary over every file of the window.
     QString SummaryText() const;
+    /// The window's title: the checksum file's name (the first one's, and how many more).
+    static QString TitleText(const std::vector<std::string>& checksumFiles);
 
 private:
     void RunsCleared();
@@ -85,6 +92,7 @@ private:
     void EntrySettled(const TVerificationRun* run, int index);
     void RunAbandoned(const TVerificationRun* run);
     void Flush();
+    void ShowTitle();
     THashType AmbiguousType() const;
     void TB_CopyClick();
     void HandleProblemsOnlyChange();

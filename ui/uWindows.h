@@ -1,13 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+class QWidget;
 
 class TCore;
 class TFormAbout;
 class TFormCompare;
 class TFormCompareFiles;
+class TFormHelp;
 class TFormLog;
 class TFormMain;
+class TFormMoreHashTypes;
 class TFormSaveLog;
 class TFormText;
 class TFormVerify;
@@ -31,6 +36,10 @@ public:
     TFormSaveLog& SaveLog() const { return *FormSaveLog; }
     TFormVerify& Verify() const { return *FormVerify; }
     TFormCompareFiles& CompareFiles() const { return *FormCompareFiles; }
+    TFormMoreHashTypes& MoreHashTypesDialog() const { return *FormMoreHashTypes; }
+    TFormHelp& Help() const { return *FormHelp; }
+    /// Every window, the main window first.
+    std::vector<QWidget*> AllWindows() const;
 
 private:
     std::unique_ptr<TFormMain> FormMain;
@@ -41,4 +50,6 @@ private:
     std::unique_ptr<TFormCompareFiles> FormCompareFiles;
     std::unique_ptr<TFormSaveLog> FormSaveLog;
     std::unique_ptr<TFormVerify> FormVerify;
+    std::unique_ptr<TFormMoreHashTypes> FormMoreHashTypes;
+    std::unique_ptr<TFormHelp> FormHelp;
 };

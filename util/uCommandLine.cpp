@@ -30,6 +30,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (text == "--version") {
             result.Action = caVersion;
             return result;
+        } else if (text == "--ignore-missing") {
+            result.IgnoreMissing = true;
+        } else if (text == "--new-window") {
+            result.NewWindow = true;
         } else if (text == "--verify" || text == "-c" || text.starts_with("--verify=") ||
                    text.starts_with("-c")) {
             // The file follows as the next argument, or joined: --verify=FILE, -cFILE.
@@ -54,6 +58,21 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
+TCommandLine WithAbsolutePaths(TCommandLine commandLine, const std::string& workingFolder) {
+    // Joined byte for byte, not normalised: "." and ".." and links resolve as they would have
+    // for this program. An empty argument names nothing, here as there.
+    const auto absolute = [&workingFolder](std::string& path) {
+        if (path.empty() || path.starts_with('/'))
+            return;
+        path = workingFolder.ends_with('/') ? workingFolder + path : workingFolder + "/" + path;
+    };
+    for (std::string& path : commandLine.Paths)
+        absolute(path);
+    for (std::string& file : commandLine.VerifyFiles)
+        absolute(file);
+    return commandLine;
+}
+
 std::string CommandLineHelp() {
     return "Usage: digestor [OPTION]... [FILE|FOLDER]...\n"
            "Compute checksums and message digests of files: every FILE is queued, every FOLDER\n"
@@ -63,11 +82,18 @@ std::string CommandLineHelp() {
            "                 check the files a checksum file lists (SFV, md5sum and sha*sum\n"
            "                 files, BSD tagged lines); may be given more than once; last on\n"
            "                 the line without a file, it asks for the checksum files\n"
+           "      --ignore-missing\n"
+           "                 leave out the entries of checksum files whose files do not exist\n"
+           "      --new-window\n"
+           "                 open a window of its own instead of handing the files to the\n"
+           "                 Digestor already running\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "  --             end of options: every later argument is a file or folder\n"
            "\n"
-           "A file whose name begins with \"-\" is given as ./-name or after --.\n";
+           "A file whose name begins with \"-\" is given as ./-name or after --.\n"
+           "Started while a Digestor of the same user runs on the same display, Digestor hands\n"
+           "its files to that one, which comes to the front, and ends.\n";
 }
 
 std::optional<int> AnswerCommandLine(const TCommandLine& commandLine,

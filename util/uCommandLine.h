@@ -22,6 +22,10 @@ struct TCommandLine {
     /// --verify or -c ended the line without a file (as a desktop entry's "--verify %f" does when
     /// it is given none): the user chooses the checksum files in the window.
     bool ChooseVerifyFiles = false;
+    /// --ignore-missing: entries of checksum files whose files do not exist are left out.
+    bool IgnoreMissing = false;
+    /// --new-window: a program of its own, even when one is running already.
+    bool NewWindow = false;
     /// The reason of caError, without the program's name.
     std::string Error;
 };
@@ -30,6 +34,10 @@ struct TCommandLine {
 /// read them: the first --help or --version decides, and so does the first unknown option. "--"
 /// ends the options; "-" and every argument that does not begin with "-" is a path.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+/// The command line as a program with another current folder reads it: every relative path and
+/// checksum file joined to `workingFolder` (absolute, as getcwd gives it); nothing else changes.
+TCommandLine WithAbsolutePaths(TCommandLine commandLine, const std::string& workingFolder);
 
 /// The text printed by --help.
 std::string CommandLineHelp();

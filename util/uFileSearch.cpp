@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -125,8 +126,53 @@ void SearchFolder(const std::string& path, const TFileFoundProc& fileFound,
 }
 
 TPathKind GetPathKind(const std::string& path) {
+    std::string reason;
+    return GetPathKind(path, reason);
+}
+
+TPathKind GetPathKind(const std::string& path, std::string& reason) {
+    reason.clear();
     struct stat pathStat {};
-    if (path.empty() || stat(path.c_str(), &pathStat) != 0)
+    if (path.empty())
         return pkNone;
+    if (stat(path.c_str(), &pathStat) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            reason = SystemErrorText(errno);
+        return pkNone;
+    }
     return S_ISDIR(pathStat.st_mode) ? pkFolder : pkFile;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') {
+        return path;
+    }
+    std::string folder(256, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return path;
+        }
+        folder.resize(folder.size() * 2);
+    }
+    std::string absolute = folder.c_str();
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string_view part(path.data() + start, end - start);
+        if (!part.empty() && part != ".") {
+            if (!absolute.ends_with('/')) {
+                absolute += '/';
+            }
+            absolute += part;
+        }
+        start = end + 1;
+    }
+    // A folder given with a final "/" keeps it.
+    if (path.ends_with('/') && !absolute.ends_with('/')) {
+        absolute += '/';
+    }
+    return absolute;
 }

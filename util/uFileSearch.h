@@ -30,3 +30,13 @@ enum TPathKind : int {
 /// The kind of entry `path` names, following a final symbolic link; a relative path is taken
 /// from the current working folder.
 TPathKind GetPathKind(const std::string& path);
+/// GetPathKind, and for pkNone why: `reason` stays empty when there is no such entry (nor where a
+/// link leads), and is the system's reason when the path cannot be looked up (a link loop, a
+/// folder that may not be searched).
+TPathKind GetPathKind(const std::string& path, std::string& reason);
+
+/// `path` from the root: a relative path is joined to the current working folder, without its
+/// "." parts and doubled "/" (".." stays: a link before it would make dropping it name another
+/// file). An absolute path, or any path while the working folder cannot be found, is returned
+/// as it is.
+std::string AbsolutePath(const std::string& path);

@@ -5,12 +5,18 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,6 +219,9 @@ bool GetFileProperties(const std::string& path, TFileProperties& properties) {
             result.Attributes |= faReadOnly;
         }
     }
+    result.Mode = entry.st_mode;
+    result.Owner = entry.st_uid;
+    result.Group = entry.st_gid;
     // A dangling link is still an entry: it keeps only its link bit, size 0 and its own times.
     result.Created = BirthTime(entry);
     result.Modified = FileTimeToLocalDateTime(entry.stx_mtime.tv_sec, entry.stx_mtime.tv_nsec);
@@ -264,6 +273,119 @@ std::string AttributesToText(std::int32_t attributes) {
         if (attributes & (1 << i)) {
             text[i] = letters[i];
         }
+    }
+    return text;
+}
+
+std::string SizeWithBytesToText(std::int64_t size) {
+    std::string text = SizeToText(size);
+    if (size >= 1000) {
+        text += " (" + FormatThousands(',', size) + " bytes)";
+    }
+    return text;
+}
+
+std::string ModeToText(std::uint32_t mode) {
+    char type = '-';
+    switch (mode & S_IFMT) {
+    case S_IFDIR:
+        type = 'd';
+        break;
+    case S_IFLNK:
+        type = 'l';
+        break;
+    case S_IFIFO:
+        type = 'p';
+        break;
+    case S_IFSOCK:
+        type = 's';
+        break;
+    case S_IFCHR:
+        type = 'c';
+        break;
+    case S_IFBLK:
+        type = 'b';
+        break;
+    default:
+        break;
+    }
+    std::string text(1, type);
+    // Read, write and execute of owner, group and others; the set-id and sticky bits show in
+    // the execute place, in lower case over an execute bit and upper case without one.
+    const struct {
+        std::uint32_t Read, Write, Execute, Special;
+        char Mark;
+    } classes[] = {{S_IRUSR, S_IWUSR, S_IXUSR, S_ISUID, 's'},
+                   {S_IRGRP, S_IWGRP, S_IXGRP, S_ISGID, 's'},
+                   {S_IROTH, S_IWOTH, S_IXOTH, S_ISVTX, 't'}};
+    for (const auto& c : classes) {
+        text += (mode & c.Read) != 0 ? 'r' : '-';
+        text += (mode & c.Write) != 0 ? 'w' : '-';
+        const bool execute = (mode & c.Execute) != 0;
+        if ((mode & c.Special) != 0) {
+            text += execute ? c.Mark : static_cast<char>(c.Mark - 'a' + 'A');
+        } else {
+            text += execute ? 'x' : '-';
+        }
+    }
+    return text;
+}
+
+namespace {
+
+// Names of user and group ids, looked up once each: a directory service may take its time, and
+// the window asks for the same few ids over and over.
+std::string CachedIdName(std::uint32_t id, bool isGroup) {
+    static std::mutex lock;
+    static std::map<std::pair<bool, std::uint32_t>, std::string> names;
+    const std::lock_guard guard(lock);
+    const auto known = names.find({isGroup, id});
+    if (known != names.end()) {
+        return known->second;
+    }
+    std::string name = std::to_string(id);
+    std::vector<char> buffer(4096);
+    for (;;) {
+        int error = 0;
+        if (isGroup) {
+            struct group entry {};
+            struct group* result = nullptr;
+            error = ::getgrgid_r(id, &entry, buffer.data(), buffer.size(), &result);
+            if (result != nullptr) {
+                name = result->gr_name;
+            }
+        } else {
+            passwd entry{};
+            passwd* result = nullptr;
+            error = ::getpwuid_r(id, &entry, buffer.data(), buffer.size(), &result);
+            if (result != nullptr) {
+                name = result->pw_name;
+            }
+        }
+        if (error != ERANGE || buffer.size() >= (std::size_t{1} << 20)) {
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    names.emplace(std::make_pair(isGroup, id), name);
+    return name;
+}
+
+} // namespace
+
+std::string UserName(std::uint32_t uid) {
+    return CachedIdName(uid, false);
+}
+
+std::string GroupName(std::uint32_t gid) {
+    return CachedIdName(gid, true);
+}
+
+std::string AccessToText(const TFileProperties& properties) {
+    std::string text = ModeToText(properties.Mode) + "  " + UserName(properties.Owner) + "  " +
+                       GroupName(properties.Group);
+    if ((properties.Attributes & faSymLink) != 0) {
+        text += "  (link)";
     }
     return text;
 }

@@ -12,6 +12,11 @@ struct TFileProperties {
     double Created = 0;  ///< local time, days since 1899-12-30
     double Modified = 0; ///< local time, days since 1899-12-30
     std::int32_t Attributes = 0;
+    /// The entry's type and permission bits (st_mode) and its owner and group, of what a final
+    /// link points to.
+    std::uint32_t Mode = 0;
+    std::uint32_t Owner = 0;
+    std::uint32_t Group = 0;
     bool Valid = false;
 };
 
@@ -54,6 +59,23 @@ std::string SpeedToText(double bytesPerSecond);
 
 /// The seven letters "RHSVDAL" of the attribute bits 1 to 64, "-" for each bit not set.
 std::string AttributesToText(std::int32_t attributes);
+
+/// The size as SizeToText gives it, and from 1,000 bytes on the exact count beside it:
+/// "1.00 MB (1,048,576 bytes)".
+std::string SizeWithBytesToText(std::int64_t size);
+
+/// Type and permissions of a mode as "ls -l" shows them: "-rw-r--r--", "drwxr-xr-x", with s,
+/// S, t and T for the set-id and sticky bits.
+std::string ModeToText(std::uint32_t mode);
+
+/// The name of a user or group id, or the number where the system knows no name; looked up
+/// once per id.
+std::string UserName(std::uint32_t uid);
+std::string GroupName(std::uint32_t gid);
+
+/// What a Linux user reads of a file's access: "-rw-r--r--  alice  staff", and "(link)"
+/// after it when the path itself is a symbolic link.
+std::string AccessToText(const TFileProperties& properties);
 
 /// Text encodings offered for hashing typed text.
 enum : int {

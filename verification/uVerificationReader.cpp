@@ -11,13 +11,67 @@
 
 namespace {
 
-bool IsHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+// One name of a hash type, in a table of them.
+struct TTypeName {
+    std::string_view Name;
+    THashType Type;
+};
+
+template <std::size_t Count>
+THashType FindTypeName(const std::array<TTypeName, Count>& names, std::string_view name) {
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [name](const TTypeName& entry) { return entry.Name == name; });
+    return found == names.end() ? htNone : found->Type;
 }
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
+
+// Whether some type's digest has `length` hex digits. A table: the writer asks for every line.
+bool IsDigestLength(std::size_t length) {
+    static constexpr std::size_t Longest = [] {
+        std::size_t longest = 0;
+        for (int type = FirstHashType; type <= LastHashType; ++type) {
+            longest = std::max<std::size_t>(longest, 2 * HashTypeInfos[type].DigestBytes);
+        }
+        return longest;
+    }();
+    static constexpr std::array<bool, Longest + 1> Lengths = [] {
+        std::array<bool, Longest + 1> lengths{};
+        for (int type = FirstHashType; type <= LastHashType; ++type) {
+            lengths[2 * static_cast<std::size_t>(HashTypeInfos[type].DigestBytes)] = true;
+        }
+        return lengths;
+    }();
+    return length < Lengths.size() && Lengths[length];
+}
+
+// The length of the digest that `text` begins with: its leading hex digits when some type's
+// digest has that many and a blank or the end follows, else 0.
+std::size_t LeadingDigest(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() && IsHexDigit(text[end])) {
+        ++end;
+    }
+    return (end == text.size() || IsBlank(text[end])) && IsDigestLength(end) ? end : 0;
+}
+
+// The digest that `text` ends with, after a blank or alone: its position, or npos.
+std::size_t TrailingDigest(std::string_view text) {
+    std::size_t start = text.size();
+    while (start > 0 && IsHexDigit(text[start - 1])) {
+        --start;
+    }
+    return (start == 0 || IsBlank(text[start - 1])) && IsDigestLength(text.size() - start)
+               ? start
+               : std::string_view::npos;
+}
+
+// How the sum lines of one file separate digest and name. The GNU tools learn it from the first
+// such line: two characters ("  " or " *") in their own layout, one blank in the BSD tools'
+// reversed one ("digest name", written by -r); a file does not mix them.
+enum TSumLayout : int { slUnknown, slMarked, slOneBlank };
 
 // What one line says before its type is decided.
 struct TLineFields {
@@ -25,7 +79,7 @@ struct TLineFields {
     std::string Digest;
     THashType Tagged = htNone;
     bool Escaped = false; ///< a backslash in the name is a backslash, never a separator
-    bool UnknownTag = false;
+    bool Refused = false; ///< shaped as an entry that cannot be one: an unknown tag, two digests
 };
 
 // The sum tools escape a name holding a line break or a backslash, and mark such a line with a
@@ -71,7 +125,7 @@ bool IsTagCharacter(char c) {
 
 // "TAG (name) = digest", also OpenSSL's "TAG(name)= digest". The digest is the trailing run of
 // hex digits, so that a name may hold parentheses and " = ". A line of this shape with a tag we
-// do not know is taken (Tagged htNone) so that it is not mistaken for another layout.
+// do not know is refused so that it is not mistaken for another layout; a digest is no tag.
 bool ParseTagged(std::string_view line, bool escaped, TLineFields& fields) {
     const std::size_t open = line.find('(');
     if (open == std::string_view::npos || open == 0) {
@@ -82,11 +136,12 @@ bool ParseTagged(std::string_view line, bool escaped, TLineFields& fields) {
         --tagEnd;
     }
     const std::string_view tag = line.substr(0, tagEnd);
-    if (tag.empty() || !std::all_of(tag.begin(), tag.end(), IsTagCharacter)) {
+    if (tag.empty() || !std::all_of(tag.begin(), tag.end(), IsTagCharacter) ||
+        LeadingDigest(tag) == tag.size()) {
         return false;
     }
     std::size_t digestStart = line.size();
-    while (digestStart > open && IsHex(line[digestStart - 1])) {
+    while (digestStart > open && IsHexDigit(line[digestStart - 1])) {
         --digestStart;
     }
     std::size_t p = digestStart;
@@ -104,88 +159,177 @@ bool ParseTagged(std::string_view line, bool escaped, TLineFields& fields) {
         return false;
     }
     fields.Tagged = TagToHashType(tag);
-    fields.UnknownTag = fields.Tagged == htNone;
+    fields.Refused = fields.Tagged == htNone;
     fields.Digest = line.substr(digestStart);
     fields.Escaped = escaped;
     return TakeName(line.substr(open + 1, p - 1 - (open + 1)), escaped, fields.Name);
 }
 
-// "digest  name" or "digest *name" (the binary marker).
-bool ParseSum(std::string_view line, bool escaped, TLineFields& fields) {
-    std::size_t digestEnd = 0;
-    while (digestEnd < line.size() && IsHex(line[digestEnd])) {
-        ++digestEnd;
-    }
-    if (digestEnd + 2 > line.size() || line[digestEnd] != ' ' ||
-        (line[digestEnd + 1] != ' ' && line[digestEnd + 1] != '*')) {
+// "digest  name" or "digest *name" (the binary marker), or "digest name" in a file of the
+// reversed layout, where the name starts after the one blank whatever follows. A name that
+// starts with another digest and goes on makes a line of several digests.
+bool ParseSum(std::string_view line, bool escaped, TSumLayout& layout, TLineFields& fields) {
+    const std::size_t digestEnd = LeadingDigest(line);
+    if (digestEnd == 0 || digestEnd == line.size()) {
         return false;
     }
+    std::size_t nameStart = digestEnd + 1;
+    // One character after the blank is a name in the reversed layout, as the GNU tools take it.
+    const bool marked =
+        line.size() - nameStart > 1 && (line[nameStart] == ' ' || line[nameStart] == '*');
+    if (marked && layout != slOneBlank) {
+        layout = slMarked;
+        ++nameStart;
+    } else if (!marked) {
+        if (layout == slMarked) {
+            return false;
+        }
+        layout = slOneBlank;
+    }
+    const std::string_view name = line.substr(nameStart);
+    const std::size_t second = LeadingDigest(name);
     fields.Tagged = htNone;
-    fields.UnknownTag = false;
+    fields.Refused = second > 0 && name.find_first_not_of(" \t", second) != std::string_view::npos;
     fields.Digest = line.substr(0, digestEnd);
     fields.Escaped = escaped;
-    return TakeName(line.substr(digestEnd + 2), escaped, fields.Name);
+    return TakeName(name, escaped, fields.Name);
 }
 
-// "name digest": the digest is the last blank-separated word; the name may hold blanks.
+// "name digest": the digest is the last blank-separated word; the name may hold blanks, and the
+// blanks before the digest are no part of it. A name that ends with another digest after other
+// text makes a line of several digests.
 bool ParseSFV(std::string_view line, TLineFields& fields) {
-    const std::size_t blank = line.find_last_of(" \t");
-    if (blank == std::string_view::npos) {
+    const std::size_t digestStart = TrailingDigest(line);
+    if (digestStart == std::string_view::npos || digestStart == 0) {
         return false;
     }
-    std::size_t nameEnd = blank;
+    std::size_t nameEnd = digestStart;
     while (nameEnd > 0 && IsBlank(line[nameEnd - 1])) {
         --nameEnd;
     }
+    const std::string_view name = line.substr(0, nameEnd);
+    const std::size_t second = TrailingDigest(name);
     fields.Tagged = htNone;
-    fields.UnknownTag = false;
+    fields.Refused = second != std::string_view::npos &&
+                     name.substr(0, second).find_first_not_of(" \t") != std::string_view::npos;
     fields.Escaped = false;
-    fields.Digest = line.substr(blank + 1);
-    fields.Name = line.substr(0, nameEnd);
+    fields.Digest = line.substr(digestStart);
+    fields.Name = name;
     return true;
 }
 
-// Whether the line has the shape of an entry of any layout; a BSD line of an unknown tag has
-// one (UnknownTag), so that the caller refuses it rather than taking it for an SFV line.
-bool ParseFields(std::string_view line, bool sfvFirst, TLineFields& fields) {
-    const bool escaped = !line.empty() && line.front() == '\\';
-    if (escaped) {
+// Whether the line has the shape of an entry of any layout. An SFV file is read name first,
+// unless its line is of no other shape than digest first; any other file the other way round.
+bool ParseFields(std::string_view line, bool sfvFile, TSumLayout& layout, TLineFields& fields) {
+    if (line.front() == '\\') {
         const std::string_view rest = line.substr(1);
-        if (ParseTagged(rest, true, fields) || ParseSum(rest, true, fields)) {
+        if (ParseTagged(rest, true, fields) || ParseSum(rest, true, layout, fields)) {
             return true;
         }
     }
-    if (ParseTagged(line, false, fields)) {
+    if (!sfvFile && ParseSum(line, false, layout, fields)) {
         return true;
     }
-    if (sfvFirst) {
-        return ParseSFV(line, fields) || ParseSum(line, false, fields);
+    if (ParseTagged(line, false, fields) || ParseSFV(line, fields)) {
+        return true;
     }
-    return ParseSum(line, false, fields) || ParseSFV(line, fields);
+    return sfvFile && ParseSum(line, false, layout, fields);
 }
 
-std::size_t DigestLength(THashType type) {
-    return 2 * static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
+enum TLineKind : int { lkBlank, lkComment, lkEntry, lkUnread };
+
+// What one line is, without the line end. Blanks before it are skipped as the GNU tools skip
+// them; ";" (SFV, our own header) and "#" (sum files, signed lists) begin comments.
+TLineKind ReadLine(std::string_view line, bool sfvFile, TSumLayout& layout, TLineFields& fields) {
+    while (!line.empty() && IsBlank(line.front())) {
+        line.remove_prefix(1);
+    }
+    if (line.empty()) {
+        return lkBlank;
+    }
+    if (line.front() == ';' || line.front() == '#') {
+        return lkComment;
+    }
+    const bool read = line.size() <= MaxVerificationLine &&
+                      ParseFields(line, sfvFile, layout, fields) && !fields.Refused &&
+                      !fields.Name.empty() && !fields.Digest.empty() &&
+                      fields.Name.find('\0') == std::string::npos;
+    return read ? lkEntry : lkUnread;
 }
 
 bool DigestFits(THashType type, const std::string& digest) {
-    return type != htNone && digest.size() == DigestLength(type) &&
-           std::all_of(digest.begin(), digest.end(), IsHex);
+    return type != htNone && digest.size() == DigestTextLength(type) &&
+           std::all_of(digest.begin(), digest.end(), IsHexDigit);
 }
 
-THashTypes SameLengthTypes(std::size_t length) {
-    THashTypes types = 0;
-    for (int type = FirstHashType; type <= LastHashType; ++type) {
-        if (DigestLength(static_cast<THashType>(type)) == length) {
-            types |= HashTypeBit(static_cast<THashType>(type));
+// Decides the type of an entry whose digest is `digest`: its tag, the checksum file's name, or
+// the digest's length. False when none fits.
+bool DecideType(THashType tagged, THashType fileType, THashType ambiguousType,
+                const std::string& digest, TVerificationEntry& entry) {
+    if (tagged != htNone) {
+        entry.HashType = tagged;
+        entry.TypeSource = tsTag;
+    } else if (DigestFits(fileType, digest)) {
+        entry.HashType = fileType;
+        entry.TypeSource = tsFileName;
+    } else {
+        bool ambiguous = false;
+        entry.HashType = LengthToHashType(digest.size(), ambiguous);
+        entry.TypeSource = ambiguous ? tsAmbiguous : tsLength;
+        if (ambiguous && DigestFits(ambiguousType, digest)) {
+            entry.HashType = ambiguousType;
+        }
+        if (ambiguous) {
+            entry.Candidates = HashTypesOfDigestLength(digest.size()) & ~HashTypeBit(htMD2);
         }
     }
-    return types;
+    entry.Candidates |= HashTypeBit(entry.HashType);
+    return DigestFits(entry.HashType, digest);
 }
 
-std::string FolderOf(const std::string& fileName) {
+std::string BaseName(std::string_view fileName) {
     const std::size_t slash = fileName.rfind('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    return std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+}
+
+// The type an extension names (".MD5", ".SHA256SUM", ".MD5SUMS"; in capitals), or htNone.
+THashType ExtensionToHashType(std::string_view extension) {
+    static constexpr std::array<TTypeName, 14> Extensions{{
+        {".SFV", htCRC32},
+        {".MD2", htMD2},
+        {".MD4", htMD4},
+        {".MD5", htMD5},
+        {".SHA1", htSHA1},
+        {".SHA256", htSHA256},
+        {".SHA512", htSHA512},
+        {".ED2K", htED2K},
+        {".SHA224", htSHA224},
+        {".SHA384", htSHA384},
+        {".SHA3-256", htSHA3_256},
+        {".SHA3-512", htSHA3_512},
+        // Either SHA-3 length: the 128-digit digests then go by their length.
+        {".SHA3", htSHA3_256},
+        {".B2", htBLAKE2B},
+    }};
+    // "x.md5sum", and the system's package lists' "x.md5sums".
+    if (extension.ends_with("SUMS")) {
+        extension.remove_suffix(4);
+    } else if (extension.ends_with("SUM")) {
+        extension.remove_suffix(3);
+    }
+    return FindTypeName(Extensions, extension);
+}
+
+// The file that a checksum file holding nothing but one digest stands for: its own name without
+// the extension that names the type ("image.iso.sha256" checks "image.iso"); empty if none.
+std::string CheckedFileName(std::string_view fileName) {
+    const std::string name = BaseName(fileName);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 ||
+        ExtensionToHashType(AsciiUpperCase(std::string_view(name).substr(dot))) == htNone) {
+        return {};
+    }
+    return name.substr(0, dot);
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -204,12 +348,8 @@ bool TVerificationList::HasAmbiguousTypes() const {
 }
 
 THashType TagToHashType(std::string_view tag) {
-    struct TTag {
-        std::string_view Name;
-        THashType Type;
-    };
     // The names written by coreutils (--tag), rhash (--bsd) and OpenSSL (1.x and 3.x).
-    static constexpr std::array<TTag, 18> Tags{{
+    static constexpr std::array<TTypeName, 32> Tags{{
         {"CRC32", htCRC32},
         {"MD2", htMD2},
         {"MD4", htMD4},
@@ -228,54 +368,50 @@ THashType TagToHashType(std::string_view tag) {
         {"RIPEMD160", htRIPEMD160},
         {"RIPEMD-160", htRIPEMD160},
         {"ED2K", htED2K},
+        {"SHA224", htSHA224},
+        {"SHA2-224", htSHA224},
+        {"SHA-224", htSHA224},
+        {"SHA384", htSHA384},
+        {"SHA2-384", htSHA384},
+        {"SHA-384", htSHA384},
+        {"SHA3-256", htSHA3_256},
+        {"SHA3-512", htSHA3_512},
+        // b2sum writes "BLAKE2b" for its full length only; "BLAKE2b-256" is another digest.
+        {"BLAKE2B", htBLAKE2B},
+        {"BLAKE2B-512", htBLAKE2B},
+        {"BLAKE2B512", htBLAKE2B},
+        {"BLAKE2S", htBLAKE2S},
+        {"BLAKE2S-256", htBLAKE2S},
+        {"BLAKE2S256", htBLAKE2S},
     }};
-    const std::string upper = AsciiUpperCase(tag);
-    for (const TTag& entry : Tags) {
-        if (entry.Name == upper) {
-            return entry.Type;
-        }
-    }
-    return htNone;
+    return FindTypeName(Tags, AsciiUpperCase(tag));
 }
 
 THashType FileNameToHashType(std::string_view fileName) {
-    const std::size_t slash = fileName.rfind('/');
-    const std::string name =
-        AsciiUpperCase(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
-    struct TSuffix {
-        std::string_view Text;
-        THashType Type;
-    };
-    static constexpr std::array<TSuffix, 7> Extensions{{
-        {".SFV", htCRC32},
-        {".MD2", htMD2},
-        {".MD4", htMD4},
-        {".MD5", htMD5},
-        {".SHA1", htSHA1},
-        {".SHA256", htSHA256},
-        {".SHA512", htSHA512},
-    }};
-    // "x.md5", "x.md5sum" and the system's package lists' "x.md5sums".
-    for (const TSuffix& suffix : Extensions) {
-        const std::string sum = std::string(suffix.Text) + "SUM";
-        if (name.ends_with(suffix.Text) || name.ends_with(sum) || name.ends_with(sum + "S")) {
-            return suffix.Type;
+    const std::string name = AsciiUpperCase(BaseName(fileName));
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        const THashType type = ExtensionToHashType(std::string_view(name).substr(dot));
+        if (type != htNone) {
+            return type;
         }
     }
-    if (name.ends_with(".ED2K")) {
-        return htED2K;
-    }
     // "SHA256SUMS", "MD5SUM", "SHA1SUMS.txt": the type's name and "SUM" begin the name.
-    for (THashType type : {htMD5, htSHA1, htSHA256, htSHA512, htMD4, htMD2}) {
+    for (THashType type : {htMD5, htSHA1, htSHA256, htSHA512, htMD4, htMD2, htSHA224, htSHA384,
+                           htSHA3_256, htSHA3_512}) {
         if (name.starts_with(AsciiUpperCase(HashTypeInfos[type].Name) + "SUM")) {
             return type;
         }
+    }
+    // b2sum's own list, "B2SUMS" or "b2sums.txt".
+    if (name.starts_with("B2SUM")) {
+        return htBLAKE2B;
     }
     return htNone;
 }
 
 THashType LengthToHashType(std::size_t length, bool& ambiguous) {
-    const THashTypes types = SameLengthTypes(length);
+    const THashTypes types = HashTypesOfDigestLength(length);
     THashType found = htNone;
     for (int type = LastHashType; type >= FirstHashType; --type) {
         if (InSet(types, static_cast<THashType>(type))) {
@@ -312,7 +448,9 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
         text.remove_prefix(3);
     }
     std::int64_t lineNumber = 0;
+    TSumLayout layout = slUnknown;
     TLineFields fields;
+    std::string_view bareDigest; ///< the last line that held a digest and nothing else
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -321,39 +459,26 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        if (std::all_of(line.begin(), line.end(), [](char c) { return IsBlank(c); }) ||
-            line.front() == ';') {
+        const TLineKind kind = ReadLine(line, fileType == htCRC32, layout, fields);
+        TVerificationEntry entry;
+        if (kind == lkBlank) {
+            ++list.BlankLines;
             continue;
         }
-        const bool read = line.size() <= MaxVerificationLine &&
-                          ParseFields(line, fileType == htCRC32, fields) && !fields.UnknownTag &&
-                          !fields.Name.empty() && !fields.Digest.empty() &&
-                          fields.Name.find('\0') == std::string::npos;
-        const bool tagged = read && fields.Tagged != htNone;
-        TVerificationEntry entry;
-        if (tagged) {
-            entry.HashType = fields.Tagged;
-            entry.TypeSource = tsTag;
-        } else if (read && DigestFits(fileType, fields.Digest)) {
-            entry.HashType = fileType;
-            entry.TypeSource = tsFileName;
-        } else if (read) {
-            bool ambiguous = false;
-            entry.HashType = LengthToHashType(fields.Digest.size(), ambiguous);
-            entry.TypeSource = ambiguous ? tsAmbiguous : tsLength;
-            if (ambiguous && DigestFits(ambiguousType, fields.Digest)) {
-                entry.HashType = ambiguousType;
-            }
-            if (ambiguous) {
-                entry.Candidates = SameLengthTypes(fields.Digest.size()) & ~HashTypeBit(htMD2);
-            }
+        if (kind == lkComment) {
+            ++list.CommentLines;
+            continue;
         }
-        entry.Candidates |= HashTypeBit(entry.HashType);
-        if (!DigestFits(entry.HashType, fields.Digest) || !read) {
+        if (kind == lkUnread ||
+            !DecideType(fields.Tagged, fileType, ambiguousType, fields.Digest, entry)) {
             ++list.UnreadLines;
             if (list.UnreadLineNumbers.size() < MaxUnreadLineNumbers) {
                 list.UnreadLineNumbers.push_back(lineNumber);
             }
+            const std::size_t first = line.find_first_not_of(" \t");
+            const std::string_view word =
+                line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+            bareDigest = LeadingDigest(word) == word.size() ? word : std::string_view();
             continue;
         }
         entry.Name = std::move(fields.Name);
@@ -363,7 +488,47 @@ TVerificationList ParseVerificationText(std::string_view text, const std::string
         entry.Line = lineNumber;
         list.Entries.push_back(std::move(entry));
     }
+    // A download's published digest alone, in a file named after the download.
+    TVerificationEntry single;
+    single.Name = CheckedFileName(fileName);
+    single.Digest = bareDigest;
+    if (list.Entries.empty() && list.UnreadLines == 1 && !bareDigest.empty() &&
+        !single.Name.empty() &&
+        DecideType(htNone, fileType, ambiguousType, single.Digest, single)) {
+        single.Path = JoinPath(folder, single.Name);
+        single.Line = list.UnreadLineNumbers.front();
+        list.Entries.push_back(std::move(single));
+        list.UnreadLines = 0;
+        list.UnreadLineNumbers.clear();
+    }
     return list;
+}
+
+bool LineReadsAs(std::string_view line, std::string_view name, std::string_view digest) {
+    if (std::any_of(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; })) {
+        return false;
+    }
+    for (const bool sfvFile : {false, true}) {
+        TSumLayout layout = slUnknown;
+        TLineFields fields;
+        if (ReadLine(line, sfvFile, layout, fields) != lkEntry || fields.Name != name ||
+            fields.Digest != digest) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t LeaveOutMissingEntries(TVerificationList& list) {
+    const auto missing = [](const TVerificationEntry& entry) {
+        std::string reason;
+        return GetPathKind(entry.Path, reason) == pkNone && reason.empty();
+    };
+    const auto left = std::remove_if(list.Entries.begin(), list.Entries.end(), missing);
+    const auto count = static_cast<std::size_t>(list.Entries.end() - left);
+    list.Entries.erase(left, list.Entries.end());
+    list.MissingLeftOut += static_cast<std::int64_t>(count);
+    return count;
 }
 
 TVerificationList ReadVerificationFile(const std::string& fileName, THashType ambiguousType) {

@@ -8,8 +8,9 @@
 #include "uDigestor.h"
 
 // Reads checksum files: SFV ("name CRC32"), the sum layout of the GNU tools ("digest  name",
-// "digest *name", and its escaped form), the tagged BSD layout ("SHA256 (name) = digest") and
-// every file our own writer makes. Nothing here touches a window or writes a file.
+// "digest *name", and its escaped form), the BSD tools' reversed one ("digest name"), the tagged
+// BSD layout ("SHA256 (name) = digest"), a file holding one digest for the file it is named
+// after, and every file our own writer makes. Nothing here touches a window or writes a file.
 
 /// How an entry's hash type was decided, strongest first.
 enum TTypeSource : int {
@@ -37,10 +38,15 @@ struct TVerificationEntry {
 struct TVerificationList {
     std::string FileName; ///< the checksum file
     std::vector<TVerificationEntry> Entries;
-    /// Lines that are neither blank, a comment nor an entry.
+    std::int64_t BlankLines = 0;
+    /// Lines that begin with ";" or "#".
+    std::int64_t CommentLines = 0;
+    /// Lines that are neither blank, a comment nor an entry (one of several digests, say).
     std::int64_t UnreadLines = 0;
     /// The first few of those line numbers, for the messages.
     std::vector<std::int64_t> UnreadLineNumbers;
+    /// Entries left out by LeaveOutMissingEntries.
+    std::int64_t MissingLeftOut = 0;
     /// Whether any entry's type was guessed from an ambiguous digest length.
     bool HasAmbiguousTypes() const;
 };
@@ -69,6 +75,16 @@ std::string ResolveEntryPath(const std::string& folder, const std::string& name)
 /// not decide the type by itself (MD5 for 32 digits, SHA1 for 40 otherwise).
 TVerificationList ParseVerificationText(std::string_view text, const std::string& fileName,
                                         THashType ambiguousType = htNone);
+
+/// Whether `line`, as an entry of a checksum file of any name (an SFV file or another), reads as
+/// the entry of `name` (escapes undone) with `digest`. The writer asks before it writes a line.
+bool LineReadsAs(std::string_view line, std::string_view name, std::string_view digest);
+
+/// Leaves out the entries whose files do not exist, as the GNU tools' --ignore-missing does, so
+/// that one download can be checked against a mirror's whole list; counts them in
+/// MissingLeftOut and returns how many. An entry that cannot be looked up (a link loop) stays,
+/// to be reported with its reason. One file-system look-up per entry.
+std::size_t LeaveOutMissingEntries(TVerificationList& list);
 
 /// Reads and parses a checksum file; ETVerificationError with a clear message if it cannot be
 /// read or is larger than MaxVerificationFileSize.

@@ -21,6 +21,12 @@ constexpr std::array<double, HashTypeCount> MegabytesPerSecond{
     425,    // htRIPEMD128
     430,    // htRIPEMD160
     1'220,  // htED2K
+    1'310,  // htSHA224
+    620,    // htSHA384
+    340,    // htSHA3_256
+    160,    // htSHA3_512
+    780,    // htBLAKE2B
+    500,    // htBLAKE2S
 };
 
 double CostPerByte(int type) {

@@ -582,6 +582,8 @@ void TDigestorThread::HashStream(TFileStream& stream) {
     PostProgress(0);
     // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
     Digestors->Start((FileTypes != 0 ? FileTypes : HashTypes.load()) & AllHashTypes());
+    // Only a guide for the progress: the file is read to its end, which a pseudo-file does not
+    // report (/proc says 0).
     const std::int64_t total = stream.Size() - stream.Position();
     // A file of one buffer leaves no read to overlap, and waking the lanes would be a cost that
     // shows on many small files: this thread hashes it alone, as it does the cheapest types.
@@ -593,18 +595,13 @@ void TDigestorThread::HashStream(TFileStream& stream) {
     // Whatever ends the file (a read error, a digestor's exception), no buffer is read into again
     // or freed while a lane still hashes it.
     const TDrainLanes drain{lanes};
-    std::int64_t unread = total;
     const auto readInto = [&](const TBuffer& buffer) {
-        const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(BufferSize, unread));
-        stream.ReadBuffer(buffer.get(), n);
-        unread -= n;
-        return n;
+        return static_cast<std::uint32_t>(stream.Read(buffer.get(), BufferSize));
     };
 
     std::int64_t hashed = 0;
     std::size_t current = 0;
-    std::uint32_t size =
-        unread > 0 && !Terminated && !SkipRequested ? readInto(Pipeline->Buffers[0]) : 0;
+    std::uint32_t size = !Terminated && !SkipRequested ? readInto(Pipeline->Buffers[0]) : 0;
     if (onLanes && size > 0) {
         lanes.Post(Pipeline->Buffers[0].get(), size);
     }
@@ -612,8 +609,10 @@ void TDigestorThread::HashStream(TFileStream& stream) {
         if (!onLanes) {
             Digestors->Update(Pipeline->Buffers[current].get(), size);
         }
-        // The other buffer is free: every lane is done with the one before the current.
-        const std::uint32_t nextSize = unread > 0 ? readInto(Pipeline->Buffers[1 - current]) : 0;
+        // The other buffer is free: every lane is done with the one before the current. A short
+        // read was the end; a read past it would only learn that again.
+        const std::uint32_t nextSize =
+            size == BufferSize ? readInto(Pipeline->Buffers[1 - current]) : 0;
         if (onLanes) {
             if (nextSize > 0) {
                 lanes.Post(Pipeline->Buffers[1 - current].get(), nextSize);
@@ -622,7 +621,9 @@ void TDigestorThread::HashStream(TFileStream& stream) {
         }
         hashed += size;
         TotalBytes += size;
-        const double done = static_cast<double>(hashed) / static_cast<double>(total);
+        // Past the size the file gave, the end is near but unknown.
+        const double done =
+            hashed <= total ? static_cast<double>(hashed) / static_cast<double>(total) : 0.99;
         PostProgress(static_cast<int>(done * 100));
         size = nextSize;
         current = 1 - current;
@@ -639,11 +640,13 @@ void TDigestorThread::ReportError(const std::exception& error, const THashFilePt
     text += ExceptionClassName(error);
     text += "] ";
     text += error.what();
+    std::string reason = ExceptionReason(error);
     if (record) {
         record->ErrorMessage = text;
+        record->ErrorReason = reason;
     }
     PostWorkerReport(WindowHandle,
-                     TWorkerReport{weError, 0, record, std::move(text), ExceptionReason(error)});
+                     TWorkerReport{weError, 0, record, std::move(text), std::move(reason)});
 }
 
 void TDigestorThread::PostEvent(TWorkerEvent kind, THashFilePtr record) {

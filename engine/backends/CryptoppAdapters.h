@@ -3,12 +3,14 @@
 // Crypto++ behind the digestors. MD2, MD4 and MD5 live in Crypto++'s namespace of weak
 // algorithms, which it hides unless asked for.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <crypto++/blake2.h>
 #include <crypto++/crc.h>
 #include <crypto++/md2.h>
 #include <crypto++/md4.h>
 #include <crypto++/md5.h>
 #include <crypto++/ripemd.h>
 #include <crypto++/sha.h>
+#include <crypto++/sha3.h>
 
 #include "uDigestor.h"
 
@@ -49,3 +51,13 @@ template <>
 struct TDigestAdapter<htRIPEMD128, dbCryptopp> : TCryptoppHashAdapter<CryptoPP::RIPEMD128> {};
 template <>
 struct TDigestAdapter<htRIPEMD160, dbCryptopp> : TCryptoppHashAdapter<CryptoPP::RIPEMD160> {};
+template <> struct TDigestAdapter<htSHA224, dbCryptopp> : TCryptoppHashAdapter<CryptoPP::SHA224> {};
+template <> struct TDigestAdapter<htSHA384, dbCryptopp> : TCryptoppHashAdapter<CryptoPP::SHA384> {};
+template <>
+struct TDigestAdapter<htSHA3_256, dbCryptopp> : TCryptoppHashAdapter<CryptoPP::SHA3_256> {};
+template <>
+struct TDigestAdapter<htSHA3_512, dbCryptopp> : TCryptoppHashAdapter<CryptoPP::SHA3_512> {};
+template <>
+struct TDigestAdapter<htBLAKE2B, dbCryptopp> : TCryptoppHashAdapter<CryptoPP::BLAKE2b> {};
+template <>
+struct TDigestAdapter<htBLAKE2S, dbCryptopp> : TCryptoppHashAdapter<CryptoPP::BLAKE2s> {};

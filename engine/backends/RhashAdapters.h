@@ -59,3 +59,9 @@ template <> struct TDigestAdapter<htSHA1, dbRhash> : TRhashAdapter<RHASH_SHA1, 1
 template <> struct TDigestAdapter<htSHA256, dbRhash> : TRhashAdapter<RHASH_SHA256, 256> {};
 template <> struct TDigestAdapter<htSHA512, dbRhash> : TRhashAdapter<RHASH_SHA512, 512> {};
 template <> struct TDigestAdapter<htRIPEMD160, dbRhash> : TRhashAdapter<RHASH_RIPEMD160, 160> {};
+template <> struct TDigestAdapter<htSHA224, dbRhash> : TRhashAdapter<RHASH_SHA224, 224> {};
+template <> struct TDigestAdapter<htSHA384, dbRhash> : TRhashAdapter<RHASH_SHA384, 384> {};
+template <> struct TDigestAdapter<htSHA3_256, dbRhash> : TRhashAdapter<RHASH_SHA3_256, 256> {};
+template <> struct TDigestAdapter<htSHA3_512, dbRhash> : TRhashAdapter<RHASH_SHA3_512, 512> {};
+template <> struct TDigestAdapter<htBLAKE2B, dbRhash> : TRhashAdapter<RHASH_BLAKE2B, 512> {};
+template <> struct TDigestAdapter<htBLAKE2S, dbRhash> : TRhashAdapter<RHASH_BLAKE2S, 256> {};

@@ -12,6 +12,21 @@ void TAnchorLayout::Anchor(QWidget* control, TAnchors anchors) {
     Items.push_back({control, control->geometry(), anchors});
 }
 
+void TAnchorLayout::SetDesignGeometry(QWidget* control, const QRect& design) {
+    for (TItem& item : Items) {
+        if (item.Control == control)
+            item.Design = design;
+    }
+}
+
+QRect TAnchorLayout::DesignGeometry(const QWidget* control) const {
+    for (const TItem& item : Items) {
+        if (item.Control == control)
+            return item.Design;
+    }
+    return {};
+}
+
 namespace {
 
 // One axis: `near` and `far` say which of the parent's edges the control keeps its distance to;

@@ -28,6 +28,11 @@ public:
 
     /// Anchors `control` (a child of the parent) with its current geometry as design geometry.
     void Anchor(QWidget* control, TAnchors anchors);
+    /// Gives an anchored control another design geometry, for a layout that moves controls (rows
+    /// that come and go); Apply places it.
+    void SetDesignGeometry(QWidget* control, const QRect& design);
+    /// The design geometry of an anchored control; an empty rectangle for any other.
+    QRect DesignGeometry(const QWidget* control) const;
     /// Places every control for the parent's current size.
     void Apply();
 

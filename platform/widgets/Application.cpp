@@ -29,9 +29,10 @@ void TApplication::ShowException(const std::exception& error) {
                  QString::fromUtf8(ExceptionReason(error)));
 }
 
-void CloseOnTermination(QWidget* window) {
+void CloseOnTermination(QWidget* window, const std::function<void()>& close) {
     auto* notifier = new TTerminationNotifier(window);
-    QObject::connect(notifier, &TTerminationNotifier::Requested, window, &QWidget::close);
+    QObject::connect(notifier, &TTerminationNotifier::Requested, window,
+                     [close] { Guarded(close); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, window,
-                     [window] { window->close(); });
+                     [close] { Guarded(close); });
 }

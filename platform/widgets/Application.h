@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
 
 /// The application object of the program: its general error handler shows every error that
 /// escapes an event handler (a user action, a posted message) in an error box and goes on.
@@ -21,7 +22,7 @@ public:
 
 class QWidget;
 
-/// Closes `window`, through its normal close path, when the desktop session ends (logout) or the
-/// system asks the program to end (SIGTERM, SIGHUP, SIGINT). The watch lives as long as the
-/// window; one window at a time may have it.
-void CloseOnTermination(QWidget* window);
+/// Runs `close` when the desktop session ends (logout) or the system asks the program to end
+/// (SIGTERM, SIGHUP, SIGINT): the window's close path, without waiting for anybody to answer a
+/// question. The watch lives as long as `window`; one window at a time may have it.
+void CloseOnTermination(QWidget* window, const std::function<void()>& close);

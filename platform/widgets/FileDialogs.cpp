@@ -57,7 +57,6 @@ bool TFileDialogs::SaveFile(QWidget* parent, const QString& title, const QString
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())

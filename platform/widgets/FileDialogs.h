@@ -22,9 +22,9 @@ public:
     /// A folder dialog for existing folders. False when the user cancelled.
     virtual bool SelectFolders(QWidget* parent, const QString& title,
                                std::vector<std::string>& paths);
-    /// A file-save dialog that neither adds an extension nor asks before overwriting. `path`
-    /// comes in as the file to preselect (empty for none) and goes out as the chosen file's full
-    /// path. False when the user cancelled; `path` is then unchanged.
+    /// A file-save dialog that adds no extension and asks before it lets an existing file be
+    /// chosen. `path` comes in as the file to preselect (empty for none) and goes out as the
+    /// chosen file's full path. False when the user cancelled; `path` is then unchanged.
     virtual bool SaveFile(QWidget* parent, const QString& title, const QStringList& filters,
                           std::string& path);
 };

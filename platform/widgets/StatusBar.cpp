@@ -1,9 +1,11 @@
 #include "StatusBar.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 
 namespace {
 
@@ -64,6 +66,34 @@ QRect TStatusBar::PanelRect(int index) const {
 
 void TStatusBar::RepaintPanel(int index) {
     update(PanelRect(index));
+}
+
+QString TStatusBar::HintAt(const QPoint& pos) const {
+    if (!OnPanelHint)
+        return {};
+    for (int i = 0; i < PanelCount(); ++i) {
+        if (PanelRect(i).contains(pos))
+            return OnPanelHint(i);
+    }
+    return {};
+}
+
+bool TStatusBar::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString hint = HintAt(help->pos());
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        // The tip stays while the mouse is over the same panel.
+        int panel = 0;
+        while (panel + 1 < PanelCount() && !PanelRect(panel).contains(help->pos()))
+            ++panel;
+        QToolTip::showText(help->globalPos(), hint, this, PanelRect(panel));
+    }
+    return true;
 }
 
 QSize TStatusBar::sizeHint() const {

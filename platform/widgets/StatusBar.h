@@ -32,6 +32,8 @@ public:
     using TClickEvent = std::function<void(const QPoint& pos)>;
     /// Any mouse move over the bar, buttons pressed or not, in the bar's coordinates.
     using TMouseMoveEvent = std::function<void(Qt::KeyboardModifiers shift, int x, int y)>;
+    /// The tool tip of a panel, asked for when the mouse rests on it; empty for none.
+    using TPanelHintEvent = std::function<QString(int panel)>;
 
     static constexpr int DefaultHeight = 23;
 
@@ -57,6 +59,9 @@ public:
     QRect PanelRect(int index) const;
     /// Repaints one panel (for owner-drawn panels whose state changed).
     void RepaintPanel(int index);
+    /// The tool tip of the panel painted at `pos` (its stretched part included), from
+    /// OnPanelHint; empty where there is none.
+    QString HintAt(const QPoint& pos) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -64,8 +69,10 @@ public:
     TDrawPanelEvent OnDrawPanel;
     TClickEvent OnClick;
     TMouseMoveEvent OnMouseMove;
+    TPanelHintEvent OnPanelHint;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

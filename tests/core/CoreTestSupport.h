@@ -37,9 +37,10 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
 }
 
 /// Checks `checksumFile` on a core of its own and returns its outcome once every entry has one.
-inline TVerificationRun Verify(const std::string& checksumFile) {
+inline TVerificationRun Verify(const std::string& checksumFile, bool leaveOutMissing = false) {
     EnsureApplication();
     TCore core({});
+    core.Verifier().SetLeaveOutMissing(leaveOutMissing);
     core.Start();
     core.VerifyFiles({checksumFile});
     EXPECT_TRUE(WaitFor([&] { return core.Verifier().AllDone(); }));

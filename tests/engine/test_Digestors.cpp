@@ -3,7 +3,9 @@
 
 #include <random>
 
+#include "PublishedDigests.h"
 #include "backends/CryptoppAdapters.h"
+#include "backends/GcryptAdapters.h"
 #include "backends/IsalAdapters.h"
 #include "backends/RhashAdapters.h"
 #include "uDigestor.h"
@@ -17,18 +19,10 @@ constexpr std::string_view kFips896 =
     "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmn"
     "oijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu";
 
-/// `Piece` repeated `Repeat` times hashes to `Expected`, in the case the type's text is produced.
-struct TKnownAnswer {
-    THashType Type;
-    std::string_view Piece;
-    int Repeat;
-    std::string_view Expected;
-};
-
 // RFC 1319/1320/1321 test suites, the FIPS 180 examples, the RIPEMD papers' vectors (with a
 // million "a"), and the CRC-32 check value of "123456789". The ED2K digest of less than one block
 // is the MD4 of the data.
-const TKnownAnswer kKnownAnswers[] = {
+const TKnownAnswer kStandardAnswers[] = {
     {htCRC32, "", 1, "00000000"},
     {htMD2, "", 1, "8350e5a3e24c153df2275c9f80692773"},
     {htMD4, "", 1, "31d6cfe0d16ae931b73c59d7e0c089c0"},
@@ -159,6 +153,12 @@ const TKnownAnswer kKnownAnswers[] = {
     {htED2K, "123456789", 1, "2ae523785d0caf4d2fb557c12016185c"},
 };
 
+const std::vector<TKnownAnswer> kKnownAnswers = [] {
+    std::vector<TKnownAnswer> rows(std::begin(kStandardAnswers), std::end(kStandardAnswers));
+    rows.insert(rows.end(), std::begin(kMoreTypesAnswers), std::end(kMoreTypesAnswers));
+    return rows;
+}();
+
 std::string DigestOf(TDigestor& digestor, const TKnownAnswer& row) {
     digestor.Reset();
     for (int i = 0; i < row.Repeat; ++i) {
@@ -248,6 +248,12 @@ template <TDigestBackend Library> int CheckLibrary() {
     CheckAdapter<htSHA512, Library>(checked);
     CheckAdapter<htRIPEMD128, Library>(checked);
     CheckAdapter<htRIPEMD160, Library>(checked);
+    CheckAdapter<htSHA224, Library>(checked);
+    CheckAdapter<htSHA384, Library>(checked);
+    CheckAdapter<htSHA3_256, Library>(checked);
+    CheckAdapter<htSHA3_512, Library>(checked);
+    CheckAdapter<htBLAKE2B, Library>(checked);
+    CheckAdapter<htBLAKE2S, Library>(checked);
     return checked;
 }
 
@@ -268,6 +274,7 @@ TEST(Digestors, KnownAnswers) {
 
 TEST(Digestors, KnownAnswersThroughEveryAdapterOfTheEngineLibraries) {
     EXPECT_GT(CheckLibrary<dbCryptopp>(), 0);
+    EXPECT_GT(CheckLibrary<dbGcrypt>(), 0);
     EXPECT_GT(CheckLibrary<dbIsal>(), 0);
     EXPECT_GT(CheckLibrary<dbRhash>(), 0);
 }
@@ -311,6 +318,12 @@ TEST_P(DigestorsTest, CreatedByTypeWithItsClassAndType) {
         "TDigestorRIPEMD128",
         "TDigestorRIPEMD160",
         "TDigestorED2K",
+        "TDigestorSHA224",
+        "TDigestorSHA384",
+        "TDigestorSHA3_256",
+        "TDigestorSHA3_512",
+        "TDigestorBLAKE2B",
+        "TDigestorBLAKE2S",
     };
     EXPECT_STREQ(digestor->ClassName(), kClassNames[type]);
 }
@@ -408,11 +421,16 @@ TEST_P(DigestorsTest, TextInTwoPartsEqualsTextAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, DigestorsTest,
                          ::testing::Values(htCRC32, htMD2, htMD4, htMD5, htSHA1, htSHA256, htSHA512,
-                                           htRIPEMD128, htRIPEMD160, htED2K),
-                         [](const auto& row) { return HashTypeToName(row.param); });
+                                           htRIPEMD128, htRIPEMD160, htED2K, htSHA224, htSHA384,
+                                           htSHA3_256, htSHA3_512, htBLAKE2B, htBLAKE2S),
+                         [](const auto& row) {
+                             std::string name = HashTypeToName(row.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(Digestors, CreateByTypeRejectsValuesOutsideTheAlgorithms) {
-    for (int type : {int(htNone), 11, -1, 1000}) {
+    for (int type : {int(htNone), LastHashType + 1, -1, 1000}) {
         try {
             (void)TDigestor::CreateByType(type);
             ADD_FAILURE() << "no error for " << type;

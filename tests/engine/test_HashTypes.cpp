@@ -16,18 +16,31 @@ THashTypes Set(std::initializer_list<THashType> types) {
 } // namespace
 
 TEST(HashTypes, NamesTableAndMetadata) {
-    const std::string_view expected[] = {"",          "CRC32",     "MD2",    "MD4",
-                                         "MD5",       "SHA1",      "SHA256", "SHA512",
-                                         "RipeMD128", "RipeMD160", "ED2K"};
-    const int digestBytes[] = {0, 4, 16, 16, 16, 20, 32, 64, 16, 20, 16};
+    const std::string_view expected[] = {
+        "",       "CRC32",    "MD2",       "MD4",         "MD5",        "SHA1",
+        "SHA256", "SHA512",   "RipeMD128", "RipeMD160",   "ED2K",       "SHA224",
+        "SHA384", "SHA3-256", "SHA3-512",  "BLAKE2b-512", "BLAKE2s-256"};
+    const int digestBytes[] = {0, 4, 16, 16, 16, 20, 32, 64, 16, 20, 16, 28, 48, 32, 64, 64, 32};
+    // What the windows show: one spelling per type, the stored names left as they are.
+    const std::string_view shown[] = {
+        "",       "CRC32",    "MD2",      "MD4",         "MD5",        "SHA1",
+        "SHA256", "SHA512",   "RMD128",   "RMD160",      "ED2K",       "SHA224",
+        "SHA384", "SHA3-256", "SHA3-512", "BLAKE2b-512", "BLAKE2s-256"};
+    static_assert(std::size(shown) == HashTypeCount && std::size(expected) == HashTypeCount &&
+                  std::size(digestBytes) == HashTypeCount);
     for (int t = 0; t < HashTypeCount; ++t) {
         const auto type = static_cast<THashType>(t);
         EXPECT_EQ(HashTypeNames[type], expected[t]);
         EXPECT_EQ(HashTypeToName(type), expected[t]);
+        EXPECT_EQ(HashTypeDisplayName(type), shown[t]);
         EXPECT_EQ(NameToHashType(expected[t]), type);
         EXPECT_EQ(HashTypeInfos[type].DigestBytes, digestBytes[t]) << expected[t];
     }
-    EXPECT_EQ(AllHashTypes(), 2046u);
+    EXPECT_EQ(StandardHashTypes(), 2046u);
+    EXPECT_EQ(MoreHashTypes(), 0x1F800u);
+    EXPECT_EQ(AllHashTypes(), StandardHashTypes() | MoreHashTypes());
+    EXPECT_EQ(HashTypesToDisplayText(HashTypeBit(htCRC32) | HashTypeBit(htRIPEMD160)),
+              "CRC32, RMD160");
 }
 
 TEST(HashTypes, NameToHashTypeIsExact) {
@@ -50,7 +63,12 @@ TEST(HashTypes, SetsToText) {
         std::string_view Text;
         int Count;
     } cases[] = {
-        {AllHashTypes(), "CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,RipeMD160,ED2K", 10},
+        {StandardHashTypes(), "CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,RipeMD160,ED2K", 10},
+        {AllHashTypes(),
+         "CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,RipeMD160,ED2K,SHA224,SHA384,SHA3-256,"
+         "SHA3-512,BLAKE2b-512,BLAKE2s-256",
+         16},
+        {Set({htBLAKE2S, htMD5, htSHA3_256}), "MD5,SHA3-256,BLAKE2s-256", 3},
         {Set({htNone}), "", 0},
         {0, "", 0},
         {Set({htED2K, htCRC32}), "CRC32,ED2K", 2},
@@ -78,7 +96,10 @@ TEST(HashTypes, TextToSets) {
         {"SH A1", Set({htNone})},
         {"MD5,bogus", Set({htMD5, htNone})},
         {"SHA256,SHA256", Set({htSHA256})},
-        {"CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,RipeMD160,ED2K", AllHashTypes()},
+        {"CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,RipeMD160,ED2K", StandardHashTypes()},
+        {"SHA384, BLAKE2b-512", Set({htSHA384, htBLAKE2B})},
+        // Only the names as written: no tags of other tools, no other case.
+        {"BLAKE2b,sha3-256,SHA3_256,SHA2-384", Set({htNone})},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextToHashTypes(c.Text), c.Expected) << "'" << c.Text << "'";

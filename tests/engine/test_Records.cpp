@@ -44,7 +44,7 @@ TEST(HashList, SetGetAndFirst) {
 TEST(HashList, SetHashRefusesTypesWithoutAnAlgorithm) {
     THashList list;
     EXPECT_THROW(list.SetHash(htNone, "x"), EDigestorError);
-    EXPECT_THROW(list.SetHash(static_cast<THashType>(11), "x"), EDigestorError);
+    EXPECT_THROW(list.SetHash(static_cast<THashType>(LastHashType + 1), "x"), EDigestorError);
     EXPECT_EQ(list.Types, 0u);
 }
 

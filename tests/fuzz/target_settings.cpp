@@ -16,7 +16,7 @@ void Run(std::string_view data) {
     config.SetDefaults();
     TMemoryStream input{std::string(data)};
     config.LoadFromStream(input);
-    FuzzCheck(config.SaveLogHashType >= htNone && config.SaveLogHashType <= htED2K,
+    FuzzCheck(config.SaveLogHashType >= htNone && config.SaveLogHashType <= LastHashType,
               "the saved hash type is a type");
     FuzzCheck(config.SaveLogVerifyFormat >= vfNone && config.SaveLogVerifyFormat <= vfSum,
               "the format is a format");

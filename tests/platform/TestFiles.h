@@ -88,6 +88,19 @@ inline std::string MakeSocketFile(const std::string& path) {
     return path;
 }
 
+/// A connection to the socket file at `path`; -1 when it is refused.
+inline int ConnectToSocket(const std::string& path) {
+    const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(connection);
+        return -1;
+    }
+    return connection;
+}
+
 /// For its lifetime, the calling thread meets file permissions as an ordinary user does: the
 /// super-user's rights to read any file and list any folder (CAP_DAC_OVERRIDE,
 /// CAP_DAC_READ_SEARCH) leave its effective set. Capabilities belong to a thread, and a thread

@@ -5,6 +5,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -130,4 +132,43 @@ TEST(BufferedWriteStream, GathersShortWritesIntoBlocksAndKeepsTheBytes) {
     target.Failing = false;
     buffered.Flush();
     EXPECT_EQ(target.Data, expected);
+}
+
+// A save killed before its rename leaves its temporary file; the next save of the same file
+// removes those whose process is gone, and nothing else.
+TEST(ReplaceFileContent, RemovesTheStaleTemporaryFilesOfKilledSaves) {
+    TTempFolder folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string running = std::to_string(::getpid());
+    const struct {
+        std::string Name;
+        bool Stays;
+    } rows[] = {
+        {"sums.sfv.tmp-" + gone + "-1", false},
+        {"sums.sfv.tmp-" + gone + "-27", false},
+        {"sums.sfv.tmp-" + running + "-1", true}, // a save of this process, perhaps under way
+        {"sums.sfv.tmp-1-1", true},               // its process still runs
+        {"other.sfv.tmp-" + gone + "-1", true},   // another file's
+        {"sums.sfv.tmp-" + gone + "-1x", true},   // not a name we give
+        {"sums.sfv.tmp-" + gone, true},
+        {"sums.sfv.tmp-" + gone + "-2/", true}, // a folder
+    };
+    for (const auto& row : rows) {
+        if (row.Name.ends_with('/')) {
+            std::filesystem::create_directory(folder / row.Name);
+        } else {
+            folder.Write(row.Name, "half written");
+        }
+    }
+    ReplaceFileContent(folder / "sums.sfv", "new\r\n");
+    EXPECT_EQ(ReadBytes(folder / "sums.sfv"), "new\r\n");
+    for (const auto& row : rows) {
+        EXPECT_EQ(std::filesystem::exists(folder / row.Name), row.Stays) << row.Name;
+    }
 }

@@ -21,12 +21,14 @@ const std::string DefaultLayout = "[General]\r\n"
                                   "UpperCaseHash=0\r\n"
                                   "HashTypes=CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,"
                                   "RipeMD160,ED2K\r\n"
+                                  "MatchClipboard=1\r\n"
                                   "\r\n"
                                   "[SaveLog]\r\n"
                                   "HashType=\r\n"
                                   "VerifyFormat=SFV\r\n"
                                   "FileName=\r\n"
-                                  "UseFullPath=0\r\n";
+                                  "UseFullPath=0\r\n"
+                                  "RelativePaths=0\r\n";
 
 TConfig Defaults() {
     TConfig config;
@@ -39,20 +41,26 @@ TConfig Altered() {
     TConfig config;
     config.UpperCaseHash = true;
     config.HashTypes = HashTypeBit(htCRC32);
+    config.MoreHashRows = HashTypeBit(htSHA384);
+    config.MatchClipboard = false;
     config.SaveLogHashType = htMD5;
     config.SaveLogVerifyFormat = vfSum;
     config.SaveLogFileName = "/old/sums.sfv";
     config.SaveLogUseFullPath = true;
+    config.SaveLogRelativePaths = true;
     return config;
 }
 
 void ExpectSame(const TConfig& actual, const TConfig& expected) {
     EXPECT_EQ(actual.UpperCaseHash, expected.UpperCaseHash);
     EXPECT_EQ(actual.HashTypes, expected.HashTypes);
+    EXPECT_EQ(actual.MoreHashRows, expected.MoreHashRows);
+    EXPECT_EQ(actual.MatchClipboard, expected.MatchClipboard);
     EXPECT_EQ(actual.SaveLogHashType, expected.SaveLogHashType);
     EXPECT_EQ(actual.SaveLogVerifyFormat, expected.SaveLogVerifyFormat);
     EXPECT_EQ(actual.SaveLogFileName, expected.SaveLogFileName);
     EXPECT_EQ(actual.SaveLogUseFullPath, expected.SaveLogUseFullPath);
+    EXPECT_EQ(actual.SaveLogRelativePaths, expected.SaveLogRelativePaths);
 }
 
 std::string Saved(const TConfig& config) {
@@ -71,7 +79,7 @@ TEST(Config, CreatedZeroAndDefaults) {
 
     const TConfig config = Defaults();
     EXPECT_FALSE(config.UpperCaseHash);
-    EXPECT_EQ(config.HashTypes, AllHashTypes());
+    EXPECT_EQ(config.HashTypes, StandardHashTypes());
     EXPECT_EQ(config.SaveLogHashType, htNone);
     EXPECT_EQ(config.SaveLogVerifyFormat, vfSFV);
     EXPECT_EQ(config.SaveLogFileName, "");
@@ -96,6 +104,19 @@ TEST(Config, ReadingRules) {
          [](TConfig& c) {
              c.HashTypes = HashTypeBit(htMD5) | HashTypeBit(htSHA1) | HashTypeBit(htNone);
          }},
+        {"HashTypes takes the more types by their names; names it does not know add htNone", false,
+         "[General]\r\nHashTypes=MD5,SHA3-256,BLAKE2b-512,BLAKE3,sha384\r\n",
+         [](TConfig& c) {
+             c.HashTypes = HashTypeBit(htMD5) | HashTypeBit(htSHA3_256) | HashTypeBit(htBLAKE2B) |
+                           HashTypeBit(htNone);
+         }},
+        {"MoreHashRows keeps the more types only", true,
+         "[General]\r\nMoreHashRows=MD5,SHA224,,BLAKE2s-256,Whirlpool\r\n",
+         [](TConfig& c) { c.MoreHashRows = HashTypeBit(htSHA224) | HashTypeBit(htBLAKE2S); }},
+        {"MoreHashRows present but empty", true, "[General]\r\nMoreHashRows=\r\n",
+         [](TConfig& c) { c.MoreHashRows = 0; }},
+        {"HashType of a more type", true, "[SaveLog]\nHashType=SHA3-512",
+         [](TConfig& c) { c.SaveLogHashType = htSHA3_512; }},
         {"UpperCaseHash=1", false, "[General]\nUpperCaseHash=1",
          [](TConfig& c) { c.UpperCaseHash = true; }},
         {"UpperCaseHash=1yes", false, "[General]\nUpperCaseHash=1yes",
@@ -106,6 +127,10 @@ TEST(Config, ReadingRules) {
          [](TConfig& c) { c.UpperCaseHash = false; }},
         {"UpperCaseHash=2", true, "[General]\nUpperCaseHash=2",
          [](TConfig& c) { c.UpperCaseHash = false; }},
+        {"MatchClipboard=0 turns the clipboard off", false, "[General]\nMatchClipboard=0",
+         [](TConfig& c) { c.MatchClipboard = false; }},
+        {"MatchClipboard=1", true, "[General]\nMatchClipboard=1",
+         [](TConfig& c) { c.MatchClipboard = true; }},
         {"empty Booleans keep their value", true,
          "[General]\nUpperCaseHash=\n[SaveLog]\nUseFullPath=", none},
         {"section and key names ignore case", false,
@@ -168,7 +193,7 @@ TEST(Config, ReadingRules) {
     }
 }
 
-TEST(Config, SavesTheNineLineLayout) {
+TEST(Config, SavesTheTenLineLayout) {
     EXPECT_EQ(Saved(Defaults()), DefaultLayout);
 
     TConfig config = Altered();
@@ -177,21 +202,37 @@ TEST(Config, SavesTheNineLineLayout) {
     EXPECT_EQ(Saved(config), "[General]\r\n"
                              "UpperCaseHash=1\r\n"
                              "HashTypes=MD5,ED2K\r\n"
+                             "MatchClipboard=0\r\n"
+                             "MoreHashRows=SHA384\r\n"
                              "\r\n"
                              "[SaveLog]\r\n"
                              "HashType=MD5\r\n"
                              "VerifyFormat=SUM\r\n"
                              "FileName=/home/\xC3\xA9t\xC3\xA9/\xFF sums.sfv\r\n"
-                             "UseFullPath=1\r\n");
+                             "UseFullPath=1\r\n"
+                             "RelativePaths=1\r\n");
+
+    // The more types by their names; their rows' line only when there are such rows.
+    config.HashTypes = HashTypeBit(htSHA224) | HashTypeBit(htBLAKE2B) | HashTypeBit(htCRC32);
+    config.MoreHashRows = HashTypeBit(htSHA224) | HashTypeBit(htBLAKE2B) | HashTypeBit(htSHA3_512);
+    config.SaveLogHashType = htBLAKE2S;
+    EXPECT_NE(Saved(config).find("HashTypes=CRC32,SHA224,BLAKE2b-512\r\n"
+                                 "MatchClipboard=0\r\n"
+                                 "MoreHashRows=SHA224,SHA3-512,BLAKE2b-512\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(Saved(config).find("HashType=BLAKE2s-256\r\n"), std::string::npos);
 
     config.HashTypes = 0;
+    config.MoreHashRows = 0;
     config.SaveLogHashType = htNone;
     config.SaveLogVerifyFormat = vfNone;
     config.UpperCaseHash = false;
-    config.SaveLogUseFullPath = false;
+    config.SetSaveLogNames(nsFileName);
     config.SaveLogFileName.clear();
-    EXPECT_EQ(Saved(config), "[General]\r\nUpperCaseHash=0\r\nHashTypes=\r\n\r\n[SaveLog]\r\n"
-                             "HashType=\r\nVerifyFormat=\r\nFileName=\r\nUseFullPath=0\r\n");
+    EXPECT_EQ(Saved(config), "[General]\r\nUpperCaseHash=0\r\nHashTypes=\r\nMatchClipboard=0\r\n"
+                             "\r\n[SaveLog]\r\n"
+                             "HashType=\r\nVerifyFormat=\r\nFileName=\r\nUseFullPath=0\r\n"
+                             "RelativePaths=0\r\n");
 }
 
 TEST(Config, SavedValuesReadBack) {
@@ -212,7 +253,7 @@ TEST(Config, PathWithLineBreakIsNotStored) {
     TConfig loaded = Defaults();
     TMemoryStream stream(text);
     loaded.LoadFromStream(stream);
-    EXPECT_EQ(loaded.HashTypes, AllHashTypes());
+    EXPECT_EQ(loaded.HashTypes, StandardHashTypes());
 }
 
 TEST(Config, PathWithBlanksOrControlsAtItsEndsIsNotStored) {

@@ -184,6 +184,23 @@ TEST_F(ShellOpenTest, EmptyTargetWarnsWithoutAskingTheDesktop) {
     EXPECT_EQ(Boxes.Shown[0].Text, QStringLiteral("Could not open the following path:\n\n"));
 }
 
+// What the desktop could not open says why: the system's reason for a path, else that nothing
+// is set up to open it.
+TEST(ShellOpenFailureTest, SaysWhy) {
+    const struct {
+        std::string Target;
+        std::string Reason;
+    } rows[] = {
+        {"/no/such/guide.md", "No such file or directory"},
+        {"/dev/null", "No program is set up to open this kind of file."},
+        {"https://digestor.example.org/",
+         "No web browser or other program is set up to open the address."},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ShellOpenFailure(row.Target), row.Reason) << row.Target;
+}
+
 TEST(MessageBoxTest, RecorderAnswersInOrderThenWithTheDefault) {
     TRecordedMessageBoxes boxes;
     boxes.SetNextAnswer(QMessageBox::No);

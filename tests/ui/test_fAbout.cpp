@@ -3,13 +3,16 @@
 #include "test_fMainFixture.h"
 
 #include "BuildSettings.h"
+#include "MessageBox.h"
 #include "fAbout.h"
+#include "fHelp.h"
 #include "uConfig.h"
 #include "uVersion.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLocale>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <filesystem>
@@ -120,19 +123,38 @@ TEST_F(AboutTest, AnUnreadableVersionShowsAPlaceholder) {
     EXPECT_EQ(Copied->Copied, "Digestor (unknown) (2014-02-20)");
 }
 
-TEST_F(AboutTest, HelpEntriesOpenTheAddressesAndTheDocuments) {
+TEST_F(AboutTest, HelpEntriesShowTheGuideAndOpenTheDocuments) {
     CreateWindows();
+    TRecordedMessageBoxes boxes;
     TOpenedUrls opened;
-    for (const char* action : {"ActionHelp", "ActionForum", "ActionHistory", "ActionCopyrights"})
+    // The guide that ships with the program, shown by the program: no browser is asked.
+    Action("ActionHelp")->trigger();
+    TFormHelp& help = Windows->Help();
+    EXPECT_TRUE(help.isVisible());
+    auto* browser = help.findChild<QTextBrowser*>("TextBrowserHelp");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains("Save Log")) << "the guide is shown";
+    EXPECT_EQ(Action("ActionHelp")->shortcut(), QKeySequence("F1"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(browser, Qt::Key_Escape);
+    EXPECT_FALSE(help.isVisible());
+    // No forum address in this build: no entry that leads nowhere.
+    EXPECT_EQ(Action("ActionForum")->isVisible(), !std::string_view(DIGESTOR_FORUM_URL).empty());
+    for (const char* action : {"ActionHistory", "ActionCopyrights"})
         Action(action)->trigger();
     const QList<QUrl> expected = {
-        QUrl(DIGESTOR_HELP_URL), QUrl(DIGESTOR_FORUM_URL),
         QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "History.txt")),
         QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "Copyrights.txt"))};
     EXPECT_EQ(opened.Urls, expected);
+    EXPECT_TRUE(boxes.Shown.empty());
     // The documents are delivered beside the program.
-    EXPECT_TRUE(std::filesystem::is_regular_file(ProgramFolder() + "History.txt"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(ProgramFolder() + "Copyrights.txt"));
+    for (const char* document : {"History.txt", "Copyrights.txt", "Help.md"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(ProgramFolder() + document)) << document;
+
+    // A guide that cannot be read says where it was looked for and why.
+    std::string failure;
+    EXPECT_FALSE(help.LoadDocument(ProgramFolder() + "no such guide.md", failure));
+    EXPECT_EQ(failure, "No such file or directory");
 }
 
 #include "test_fAbout.moc"

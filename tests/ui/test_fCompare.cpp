@@ -86,7 +86,7 @@ TEST_F(CompareWindowTest, TheCompareButtonsCompareTheSameUserValueWithEachShownD
     Action("ActionSelectAll")->trigger();
     Core->HashText("abc");
     const QString user = Md5Abc.toUpper() + " ";
-    for (int type = FirstHashType; type <= LastHashType; ++type)
+    for (int type = FirstHashType; type <= LastStandardHashType; ++type)
         EXPECT_TRUE(Form->HashRow(type).CompareButton->isEnabled()) << type;
 
     Form->HashRow(htMD5).CompareButton->click();

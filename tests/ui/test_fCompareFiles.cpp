@@ -127,13 +127,16 @@ TEST_F(CompareFilesTest, IdenticalFilesWithAllTypesMatch) {
     EXPECT_TRUE(ShowsMatch());
     EXPECT_EQ(WindowControl("Edit_FileA")->text(), QString::fromStdString(second));
     EXPECT_EQ(WindowControl("Edit_FileB")->text(), QString::fromStdString(first));
-    QStringList notes = {"Result: 10 out of 10 hashes matched.", "",
-                         "Matching: CRC32,MD2,MD4,MD5,SHA1,SHA256,SHA512,RipeMD128,RipeMD160,ED2K"};
+    QStringList notes = {
+        "Result: 10 out of 10 hashes matched.", "",
+        "Matching: CRC32, MD2, MD4, MD5, SHA1, SHA256, SHA512, RMD128, RMD160, ED2K"};
     const THashList hashes = Core->Run().Log().Items(1)->Hashes;
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         const auto type = static_cast<THashType>(t);
         ASSERT_FALSE(hashes.GetHash(type).empty());
-        notes << QString::fromStdString("* " + HashTypeToName(type) + ": " + hashes.GetHash(type));
+        // Each type by its display name, every digest in the case the option asks for.
+        notes << QString::fromStdString("* " + HashTypeDisplayName(type) + ": " +
+                                        Core->ApplyHashCase(hashes.GetHash(type)));
     }
     EXPECT_EQ(Notes(), notes.join('\n').toStdString());
     EXPECT_EQ(MessagesList()->count(), 0);
@@ -152,13 +155,6 @@ TEST_F(CompareFilesTest, NotesOfIncompleteComparisons) {
     CreateWindows();
     const std::string abc = MakeFile("abc", "abc");
 
-    // No type ticked for either file: nothing compared counts as a match.
-    Action("ActionSelectNone")->trigger();
-    DropAndHash({MakeFile("none1"), MakeFile("none2")}, Qt::ShiftModifier);
-    EXPECT_TRUE(ShowsMatch());
-    EXPECT_EQ(Notes(), "Result: 0 out of 0 hashes matched.");
-    EXPECT_EQ(MessagesList()->count(), 0);
-
     // MD5 unticked for the second file: held by one file only, it does not match.
     Tick(HashTypeBit(htCRC32) | HashTypeBit(htMD5));
     DropAndHash({abc}, Qt::NoModifier);
@@ -166,7 +162,7 @@ TEST_F(CompareFilesTest, NotesOfIncompleteComparisons) {
     DropAndHash({MakeFile("abc2", "abc")}, Qt::ShiftModifier);
     EXPECT_FALSE(ShowsMatch());
     EXPECT_EQ(Notes(), std::string("Result: 1 out of 2 hashes matched.\n\nMatching: CRC32\n"
-                                   "* CRC32: 352441C2\n\nNot matching: MD5\n* MD5: \n"
+                                   "* CRC32: 352441c2\n\nNot matching: MD5\n* MD5: \n"
                                    "* MD5: 900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_EQ(MessagesList()->count(), 3);
 
@@ -179,9 +175,10 @@ TEST_F(CompareFilesTest, NotesOfIncompleteComparisons) {
     }
     EXPECT_FALSE(ShowsMatch());
     EXPECT_EQ(WindowControl("Edit_FileB")->text(), QString::fromStdString(locked));
-    EXPECT_EQ(Notes(), std::string("Result: 0 out of 2 hashes matched.\n\nNot matching: CRC32,MD5\n"
-                                   "* CRC32: 352441C2\n* CRC32: \n"
-                                   "* MD5: 900150983cd24fb0d6963f7d28e17f72\n* MD5: "));
+    EXPECT_EQ(Notes(),
+              std::string("Result: 0 out of 2 hashes matched.\n\nNot matching: CRC32, MD5\n"
+                          "* CRC32: 352441c2\n* CRC32: \n"
+                          "* MD5: 900150983cd24fb0d6963f7d28e17f72\n* MD5: "));
 }
 
 TEST_F(CompareFilesTest, ClearLogBetweenArmingAndTheNextFile) {

@@ -109,10 +109,12 @@ protected:
 
 TEST_F(FormLogTest, ColumnsComeWithTheWindowHashColumnsHidden) {
     const QAbstractItemModel* model = View->model();
-    const char* captions[] = {"#",    "File",   "Size",   "CRC32",     "MD2",       "MD4", "MD5",
-                              "SHA1", "SHA256", "SHA512", "RipeMD128", "RipeMD160", "ED2K"};
-    ASSERT_EQ(model->columnCount(), 13);
-    for (int column = 0; column < 13; ++column) {
+    const char* captions[] = {"#",        "File",     "Size",        "CRC32",      "MD2",
+                              "MD4",      "MD5",      "SHA1",        "SHA256",     "SHA512",
+                              "RMD128",   "RMD160",   "ED2K",        "SHA224",     "SHA384",
+                              "SHA3-256", "SHA3-512", "BLAKE2b-512", "BLAKE2s-256"};
+    ASSERT_EQ(model->columnCount(), 19);
+    for (int column = 0; column < 19; ++column) {
         EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString().toStdString(),
                   captions[column]);
         EXPECT_EQ(View->isColumnHidden(column), column >= 3) << column;
@@ -126,7 +128,7 @@ TEST_F(FormLogTest, ColumnsComeWithTheWindowHashColumnsHidden) {
         digests.try_emplace(static_cast<THashType>(type), "x");
     }
     AddHashed(MakeHashed("/all", 1, digests));
-    for (int column = 0; column < 13; ++column) {
+    for (int column = 0; column < 19; ++column) {
         EXPECT_FALSE(View->isColumnHidden(column)) << column;
         EXPECT_EQ(View->columnWidth(column), column == 1 ? 200 : column == 0 ? 30 : 80) << column;
     }
@@ -178,15 +180,24 @@ TEST_F(FormLogTest, CopyTakesAllRowsWithoutSelectionAndOnlySelectedOnesWithIt) {
     AddHashed(MakeHashed("/c", 7, {{htCRC32, "33333333"}}));
 
     Click("TB_CopyToClipboard");
-    EXPECT_EQ(Clipboard(), "1\t/a\t1,234\t11111111\r\n"
-                           "2\t/failed\t\t\r\n"
-                           "3\t/c\t7\t33333333\r\n");
+    EXPECT_EQ(Clipboard(), "1\t/a\t1,234\t11111111\n"
+                           "2\t/failed\t\t\n"
+                           "3\t/c\t7\t33333333\n");
 
     // Selected last row first: the copy keeps the order of the list.
     SelectRows({2, 0});
     Click("TB_CopyToClipboard");
-    EXPECT_EQ(Clipboard(), "1\t/a\t1,234\t11111111\r\n"
-                           "3\t/c\t7\t33333333\r\n");
+    EXPECT_EQ(Clipboard(), "1\t/a\t1,234\t11111111\n"
+                           "3\t/c\t7\t33333333\n");
+
+    // Digests follow "Use upper case hashes", as in every window.
+    AddHashed(MakeHashed("/d", 1, {{htCRC32, "AbCdEf01"}}));
+    const int last = Form.Model().RecordCount() - 1;
+    const int crc = TLogModel::HashColumn(htCRC32);
+    Core.SetUpperCaseHash(true);
+    EXPECT_EQ(Form.Model().CellText(last, crc), "ABCDEF01");
+    Core.SetUpperCaseHash(false);
+    EXPECT_EQ(Form.Model().CellText(last, crc), "abcdef01");
 }
 
 TEST_F(FormLogTest, CopyOfAnEmptyLogEmptiesTheClipboard) {

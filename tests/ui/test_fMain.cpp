@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFontInfo>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -26,9 +27,9 @@ namespace {
 
 TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
     CreateWindows();
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         EXPECT_TRUE(Form->HashRow(t).CheckBox->isChecked()) << t;
-    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), AllHashTypes());
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), StandardHashTypes());
     EXPECT_FALSE(Action("ActionUpperCaseHash")->isChecked());
 
     EXPECT_EQ(Form->ClientHeight(), 495);
@@ -53,9 +54,15 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFile) {
 
 TEST_F(MainWindowTest, HashTypeCaptionsStayClearOfTheDigestFields) {
     CreateWindows();
+    ChooseMoreHashTypes(MoreHashTypes());
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const THashRow& row = Form->HashRow(t);
-        EXPECT_EQ(QFontInfo(row.CheckBox->font()).pixelSize(), 15) << t;
+        // The more types' captions may be smaller where the face is too wide for them.
+        if (t <= LastStandardHashType) {
+            EXPECT_EQ(QFontInfo(row.CheckBox->font()).pixelSize(), 15) << t;
+        } else {
+            EXPECT_GE(QFontInfo(row.CheckBox->font()).pixelSize(), 11) << t;
+        }
         EXPECT_EQ(row.CheckBox->x(), 24) << t;
         EXPECT_EQ(row.Edit->x(), 104) << t;
         // The caption ends inside the box, which ends where the digest field begins.
@@ -68,7 +75,7 @@ TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
     WriteSettings("[General]\r\nUpperCaseHash=1\r\nHashTypes=MD5,SHA1\r\n");
     CreateWindows();
     THashTypes ticked = 0;
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         if (Form->HashRow(t).CheckBox->isChecked())
             ticked |= HashTypeBit(static_cast<THashType>(t));
     }
@@ -90,6 +97,113 @@ TEST_F(MainWindowTest, StartsWithSettingsFileAndSavesOnClose) {
     EXPECT_NE(saved.find("UpperCaseHash=1"), std::string::npos) << saved;
 }
 
+TEST_F(MainWindowTest, MoreHashTypesGetRowsBelowTheTenAndTheWindowGrows) {
+    CreateWindows();
+    const int collapsed = Form->ClientHeight();
+    EXPECT_EQ(ShownMoreRows(), 0u);
+    const QList<QAction*> options = Form->findChild<QMenu*>("MenuOptions")->actions();
+    EXPECT_EQ(options.indexOf(Action("ActionMoreHashTypes")),
+              options.indexOf(Action("ActionSelectNone")) + 1);
+    EXPECT_EQ(Action("ActionMoreHashTypes")->text(), "More hash types...");
+
+    ChooseMoreHashTypes(HashTypeBit(htSHA384) | HashTypeBit(htBLAKE2B));
+    EXPECT_EQ(ShownMoreRows(), HashTypeBit(htSHA384) | HashTypeBit(htBLAKE2B));
+    const THashRow& ed2k = Form->HashRow(htED2K);
+    const THashRow& sha384 = Form->HashRow(htSHA384);
+    const THashRow& blake = Form->HashRow(htBLAKE2B);
+    EXPECT_EQ(blake.CheckBox->text(), "BLAKE2b");
+    EXPECT_EQ(blake.CheckBox->objectName(), "CheckBoxBLAKE2b");
+    EXPECT_TRUE(blake.CheckBox->toolTip().contains("BLAKE2b-512"));
+    // The ten stay where they were; each new row lies a row below the one above, its controls
+    // where the ten have theirs.
+    EXPECT_EQ(Form->HashRow(htCRC32).CheckBox->y(), 185);
+    EXPECT_EQ(ed2k.CheckBox->y(), 400);
+    int top = 400;
+    for (const THashRow* row : {&sha384, &blake}) {
+        top += 24;
+        EXPECT_TRUE(row->CheckBox->isChecked());
+        for (const auto& [control, like] :
+             {std::pair<QWidget*, QWidget*>{row->SelectButton, ed2k.SelectButton},
+              {row->CheckBox, ed2k.CheckBox},
+              {row->Edit, ed2k.Edit},
+              {row->CopyButton, ed2k.CopyButton},
+              {row->CompareButton, ed2k.CompareButton}}) {
+            EXPECT_EQ(control->geometry(), like->geometry().translated(0, top - 400))
+                << control->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(Control<QProgressBar>("ProgressBar")->y(), 440 + 48);
+    EXPECT_EQ(Form->ClientHeight(), collapsed + 48);
+    EXPECT_EQ(Form->minimumHeight(), Form->height());
+    EXPECT_EQ(Form->maximumHeight(), Form->height());
+    const THashTypes ticked = StandardHashTypes() | HashTypeBit(htSHA384) | HashTypeBit(htBLAKE2B);
+    EXPECT_EQ(Core->HashTypes(), ticked);
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), ticked);
+
+    // Their fields show the file's digests; the messages list opens below them.
+    Core->AddPaths({MakeFile("abc.txt", "abc")});
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(Digest(htSHA384).toStdString(),
+              "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358b"
+              "aeca134c825a7");
+    EXPECT_EQ(Digest(htBLAKE2B).toStdString(),
+              "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc25"
+              "2d5de4533cc9518d38aa8dbf1925ab92386edd4009923");
+    Message(mkInformation, "shown");
+    ASSERT_TRUE(MessagesList()->isVisible());
+    EXPECT_EQ(MessagesList()->y(), 472 + 48);
+    const int open = Form->ClientHeight();
+    EXPECT_EQ(Bar()->y(), MessagesList()->geometry().bottom() + 1 + (472 - 460));
+
+    // Select None and Select All tick the boxes the window shows.
+    Action("ActionSelectNone")->trigger();
+    EXPECT_EQ(Core->HashTypes(), 0u);
+    Action("ActionSelectAll")->trigger();
+    EXPECT_EQ(Core->HashTypes(), ticked);
+
+    // A row that goes takes its type along; the rows below it move up. Cancel changes nothing.
+    ChooseMoreHashTypes(HashTypeBit(htBLAKE2B));
+    EXPECT_EQ(ShownMoreRows(), HashTypeBit(htBLAKE2B));
+    EXPECT_FALSE(sha384.CheckBox->isChecked());
+    EXPECT_EQ(blake.CheckBox->y(), 424);
+    EXPECT_EQ(Form->ClientHeight(), open - 24);
+    EXPECT_EQ(Core->HashTypes(), StandardHashTypes() | HashTypeBit(htBLAKE2B));
+    ChooseMoreHashTypes(0, "BitBtn_Cancel");
+    EXPECT_EQ(ShownMoreRows(), HashTypeBit(htBLAKE2B));
+    ChooseMoreHashTypes(0);
+    EXPECT_EQ(ShownMoreRows(), 0u);
+    EXPECT_EQ(Core->HashTypes(), StandardHashTypes());
+    EXPECT_EQ(Form->ClientHeight(), open - 48);
+}
+
+TEST_F(MainWindowTest, MoreHashTypesAreSavedAndNamesNotKnownDoNoHarm) {
+    // Types of a later program and misspelt ones are left out; a ticked type has its row.
+    WriteSettings("[General]\r\nHashTypes=MD5,SHA3-256,BLAKE3,sha384,BLAKE2s-256\r\n"
+                  "MoreHashRows=MD5,SHA224,SHA3-256,Whirlpool\r\n");
+    CreateWindows();
+    const THashTypes rows =
+        HashTypeBit(htSHA224) | HashTypeBit(htSHA3_256) | HashTypeBit(htBLAKE2S);
+    EXPECT_EQ(ShownMoreRows(), rows);
+    const THashTypes ticked = HashTypeBit(htMD5) | HashTypeBit(htSHA3_256) | HashTypeBit(htBLAKE2S);
+    EXPECT_EQ(Core->HashTypes(), ticked);
+    EXPECT_FALSE(Form->HashRow(htSHA224).CheckBox->isChecked());
+    EXPECT_EQ(Form->ClientHeight(), 495 + 3 * 24);
+
+    EXPECT_TRUE(Form->close());
+    std::ifstream in(SettingsFile, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("HashTypes=MD5,SHA3-256,BLAKE2s-256\r\n"
+                         "MatchClipboard=1\r\n"
+                         "MoreHashRows=SHA224,SHA3-256,BLAKE2s-256\r\n"),
+              std::string::npos)
+        << saved;
+
+    // The next start shows what this one left.
+    CreateWindows();
+    EXPECT_EQ(ShownMoreRows(), rows);
+    EXPECT_EQ(Core->HashTypes(), ticked);
+}
+
 TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
     WriteSettings("[General]\r\nHashTypes=MD5\r\n");
     // Another program holds the file write-locked: it cannot be read.
@@ -108,7 +222,7 @@ TEST_F(MainWindowTest, UnreadableSettingsFileIsReportedAndTheDefaultsServe) {
     EXPECT_TRUE(boxes.Shown[0].Text.contains("The default settings are used."));
     EXPECT_TRUE(boxes.Shown[0].Text.contains("The file is locked for writing by another program"))
         << boxes.Shown[0].Text.toStdString();
-    EXPECT_EQ(Core->HashTypes(), AllHashTypes());
+    EXPECT_EQ(Core->HashTypes(), StandardHashTypes());
     ASSERT_NE(Core->Run().Worker(), nullptr);
     Core->AddPaths({MakeFile("f")});
     EXPECT_TRUE(WaitForStatus("Finished"));
@@ -128,16 +242,44 @@ TEST_F(MainWindowTest, FailedSaveIsReportedOnceWithItsReason) {
     EXPECT_EQ(boxes.Shown[0].Type, mtWarning);
     EXPECT_EQ(boxes.Shown[0].Text.toStdString(),
               "The settings could not be saved to \"" + SettingsFile + "\": Not a directory.");
+
+    // A reason that is a sentence of its own keeps its one full stop. (The FIFO cannot be read
+    // either: the start tells that first.)
+    SettingsFile = Folder + "/fifo.ini";
+    ASSERT_EQ(::mkfifo(SettingsFile.c_str(), 0600), 0);
+    CreateWindows();
+    EXPECT_TRUE(Form->close());
+    ASSERT_EQ(boxes.Shown.size(), 3u);
+    const QString text = boxes.Shown[2].Text;
+    EXPECT_TRUE(text.startsWith("The settings could not be saved")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(".") && !text.endsWith("..")) << text.toStdString();
 }
 
 TEST_F(MainWindowTest, TerminationClosesTheWindowAndSavesTheSettings) {
     CreateWindows();
-    CloseOnTermination(Form);
+    CloseOnTermination(Form, [this] { Form->CloseForSessionEnd(); });
     QSignalSpy closed(Form, &TFormMain::Closed);
     ASSERT_EQ(::raise(SIGTERM), 0);
     EXPECT_TRUE(WaitFor([&] { return closed.count() == 1; }));
     EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(std::filesystem::exists(SettingsFile));
+}
+
+// Nobody may be there to answer a box when the system ends the program: a failed save of the
+// settings is told in the messages (and on the standard error stream), and the program ends.
+TEST_F(MainWindowTest, TerminationEndsWithoutABoxWhenTheSettingsCannotBeSaved) {
+    MakeFile("plain-file");
+    SettingsFile = Folder + "/plain-file/Settings.ini";
+    TRecordedMessageBoxes boxes;
+    CreateWindows();
+    CloseOnTermination(Form, [this] { Form->CloseForSessionEnd(); });
+    QSignalSpy closed(Form, &TFormMain::Closed);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(WaitFor([&] { return closed.count() == 1; }));
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_EQ(MessageLines().mid(0, 3),
+              (QStringList{"[14:05:09] The settings could not be saved",
+                           QString::fromStdString(SettingsFile), "Not a directory"}));
 }
 
 TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
@@ -148,7 +290,7 @@ TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
     Form->HashRow(htMD4).CheckBox->setChecked(true);
     EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), HashTypeBit(htMD4));
     Action("ActionSelectAll")->trigger();
-    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), AllHashTypes());
+    EXPECT_EQ(Core->Run().Worker()->HashTypes.load(), StandardHashTypes());
 
     // The actions carry their captions, hints, shortcuts and categories.
     struct TActionRow {
@@ -168,7 +310,7 @@ TEST_F(MainWindowTest, SelectAllAndNoneTickEveryBoxAndUpdateTheWorker) {
         {"ActionSelectAll", "Select All", "Select All", "Ctrl+=", "Options"},
         {"ActionSelectNone", "Select None", "Select None", "Ctrl+-", "Options"},
         {"ActionExportToClipboard", "Export file info to clipboard", "", "Ctrl+Shift+C", "Options"},
-        {"ActionHelp", "Help (online)", "", "F1", "Help"},
+        {"ActionHelp", "Help", "", "F1", "Help"},
         {"ActionAbout", "About", "", "Shift+F1", "Help"},
     };
     for (const TActionRow& row : rows) {
@@ -385,10 +527,10 @@ TEST_F(MainWindowTest, MessagesListGrowsTheWindowAndColoursHeadlines) {
     EXPECT_EQ(rowColour(1), MessagesList()->palette().color(QPalette::Base));
     EXPECT_EQ(rowColour(2), QColor(255, 154, 154));
 
-    // Copy: every line with CR LF, time stamps included.
+    // Copy: every line with LF, time stamps included.
     Action("ActionCopyMessages")->trigger();
     const QStringList lines = MessageLines();
-    EXPECT_EQ(Copied->Text(), lines.join("\r\n") + "\r\n");
+    EXPECT_EQ(Copied->Text(), lines.join("\n") + "\n");
 
     // Hiding keeps lines and severity; a new line shows the list again.
     Action("ActionToggleMessages")->trigger();

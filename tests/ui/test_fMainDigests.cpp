@@ -1,5 +1,5 @@
-// The main window's digest fields: the copy buttons, the upper-case option and the export of the
-// file display to the clipboard.
+// The main window's digest fields: the copy buttons, the upper-case option, the export of the
+// file display to the clipboard, and the mark of the field that holds the clipboard's digest.
 #include "test_fMainFixture.h"
 
 #include <QToolButton>
@@ -40,7 +40,8 @@ TEST_F(DigestFieldsTest, CopyButtonsCopyTheFieldAsShown) {
     };
     const TCase cases[] = {
         {htMD5, QString(MD5OfAbc).toUpper(), "MD5 copied"},
-        {htRIPEMD160, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC", "RipeMD160 copied"},
+        // The type's one display name, as its check box shows it.
+        {htRIPEMD160, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC", "RMD160 copied"},
         // An empty field: the clipboard keeps what it held, the status is set all the same.
         {htSHA512, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC", "SHA512 copied"},
     };
@@ -84,31 +85,32 @@ TEST_F(DigestFieldsTest, UpperCaseTogglesTheShownDigestsAndSurvivesARestart) {
     EXPECT_EQ(Digest(htMD5), QString(MD5OfAbc).toUpper());
 }
 
+// Lines end with LF, as Linux programs take pasted text.
 TEST_F(DigestFieldsTest, ExportFollowsTheTickedTypes) {
     WriteSettings("[General]\r\nHashTypes=CRC32,MD5\r\n");
     CreateWindows();
-    const QString emptyDisplay = "\r\nFile size: \r\nAttributes: \r\nCreated: \r\nModified: \r\n";
-    EXPECT_EQ(ExportedText(), emptyDisplay + "CRC32  \r\nMD5  \r\n");
+    const QString emptyDisplay = "\nFile size: \nAccess: \nCreated: \nModified: \n";
+    EXPECT_EQ(ExportedText(), emptyDisplay + "CRC32  \nMD5  \n");
 
     const std::string path = MakeFile("abc", "abc");
     Hash(path);
     const QString display = QString::fromStdString(path) +
-                            "\r\nFile size: " + Control("EditFileSize")->text() +
-                            "\r\nAttributes: " + Control("EditAttributes")->text() +
-                            "\r\nCreated: " + Control("EditFileTimeCreated")->text() +
-                            "\r\nModified: " + Control("EditFileTimeModified")->text() + "\r\n";
-    EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\r\nMD5  " + MD5OfAbc + "\r\n");
+                            "\nFile size: " + Control("EditFileSize")->text() +
+                            "\nAccess: " + Control("EditAttributes")->text() +
+                            "\nCreated: " + Control("EditFileTimeCreated")->text() +
+                            "\nModified: " + Control("EditFileTimeModified")->text() + "\n";
+    EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\nMD5  " + MD5OfAbc + "\n");
 
     // Unticked after the hash: left out although shown; ticked after it: named with nothing.
     Tick(htMD5, false);
     Tick(htRIPEMD160, true);
-    EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\r\nRipeMD160  \r\n");
+    EXPECT_EQ(ExportedText(), display + "CRC32  352441c2\nRMD160  \n");
 
     // The shortcut exports as the menu entry does, in the case shown.
     Action("ActionUpperCaseHash")->trigger();
     Copied->Copied.clear();
     QTest::keyClick(Form, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(Copied->Copied, display + "CRC32  352441C2\r\nRipeMD160  \r\n");
+    EXPECT_EQ(Copied->Copied, display + "CRC32  352441C2\nRMD160  \n");
 
     Action("ActionSelectNone")->trigger();
     EXPECT_EQ(ExportedText(), display);
@@ -120,12 +122,83 @@ TEST_F(DigestFieldsTest, ExportOfANameThatIsNotUtf8IsValidText) {
     const std::string path = MakeFile("caf\xe9.txt", "abc");
     Hash(path);
     const QString text = ExportedText();
-    const QString firstLine = text.left(text.indexOf("\r\n"));
+    const QString firstLine = text.left(text.indexOf("\n"));
     // Shown as the path field shows it: the stray byte as the replacement character.
     EXPECT_EQ(firstLine, Control("EditFile")->text());
     EXPECT_TRUE(firstLine.endsWith(QStringLiteral("caf\uFFFD.txt")));
     EXPECT_EQ(QString::fromUtf8(text.toUtf8()), text);
-    EXPECT_TRUE(text.endsWith(QString("MD5  ") + MD5OfAbc + "\r\n"));
+    EXPECT_TRUE(text.endsWith(QString("MD5  ") + MD5OfAbc + "\n"));
+}
+
+/// Makes the main window the active one again, as the user does coming back from another program.
+void Reactivate(TFormMain* form) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+}
+
+TEST_F(DigestFieldsTest, TheClipboardsDigestMarksItsFieldWhenTheWindowIsActivatedOrAFileIsDone) {
+    WriteSettings("[General]\r\nHashTypes=MD5,SHA1\r\n");
+    CreateWindows();
+    const QString sha1 = "A9993E364706816ABA3E25717850C26C9CD0D89D";
+    // Nothing shown: nothing to compare, and the clipboard is not read.
+    Copied->Copied = QString("  ") + MD5OfAbc + "\n";
+    ASSERT_NO_FATAL_FAILURE(Reactivate(Form));
+    EXPECT_EQ(Copied->Reads, 0);
+
+    // The file is done: its MD5 field is marked, the status says so.
+    Core->AddPaths({MakeFile("abc", "abc")});
+    ASSERT_TRUE(WaitFor([&] { return Panel(5) == "Clipboard: MD5"; }));
+    EXPECT_EQ(Form->ClipboardMarks(), HashTypeBit(htMD5));
+    const QLineEdit* md5 = Form->HashRow(htMD5).Edit;
+    const QLineEdit* sha1Field = Form->HashRow(htSHA1).Edit;
+    EXPECT_NE(md5->palette().color(QPalette::Base), sha1Field->palette().color(QPalette::Base));
+
+    struct TCase {
+        QString Clipboard;
+        THashTypes Marks;
+        QString Status; ///< the status text, which a clipboard without a digest leaves
+    };
+    const TCase cases[] = {
+        {sha1 + "\r\n", HashTypeBit(htSHA1), "Clipboard: SHA1"},
+        {QString(40, '0'), 0, "Clipboard: no match"},
+        {QString("0").repeated(64), 0, "Clipboard: no match"},
+        {sha1, HashTypeBit(htSHA1), "Clipboard: SHA1"},
+        {"A9993E36 4706816ABA3E25717850C26C9CD0D89D", 0, "left"},
+        {"", 0, "left"},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Clipboard.toStdString());
+        Copied->Copied = row.Clipboard;
+        SetStatus("left");
+        const int reads = Copied->Reads;
+        ASSERT_NO_FATAL_FAILURE(Reactivate(Form));
+        EXPECT_EQ(Copied->Reads, reads + 1);
+        EXPECT_EQ(Form->ClipboardMarks(), row.Marks);
+        EXPECT_EQ(Panel(5), row.Status);
+    }
+    EXPECT_EQ(md5->palette().color(QPalette::Base), sha1Field->palette().color(QPalette::Base));
+
+    // Turned off: the mark goes, the clipboard is no longer read; the choice is kept.
+    Copied->Copied = sha1;
+    ASSERT_NO_FATAL_FAILURE(Reactivate(Form));
+    EXPECT_EQ(Form->ClipboardMarks(), HashTypeBit(htSHA1));
+    Action("ActionMatchClipboard")->trigger();
+    EXPECT_EQ(Form->ClipboardMarks(), 0u);
+    const int reads = Copied->Reads;
+    ASSERT_NO_FATAL_FAILURE(Reactivate(Form));
+    Core->AddPaths({MakeFile("abc2", "abc")});
+    ASSERT_TRUE(WaitForStatus("Finished"));
+    EXPECT_EQ(Copied->Reads, reads);
+    Form->close();
+    std::ifstream in(SettingsFile, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("MatchClipboard=0"), std::string::npos) << saved;
+    CreateWindows();
+    EXPECT_FALSE(Action("ActionMatchClipboard")->isChecked());
 }
 
 } // namespace

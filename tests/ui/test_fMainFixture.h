@@ -14,6 +14,7 @@
 #include "Thread.h"
 #include "fLog.h"
 #include "fMain.h"
+#include "fMoreHashTypes.h"
 #include "uCore.h"
 #include "uHashRun.h"
 #include "uThreads.h"
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -206,8 +208,43 @@ protected:
     QString Digest(THashType type) const { return Form->HashRow(type).Edit->text(); }
     /// Ticks exactly `types`, as the user would.
     void Tick(THashTypes types) const {
-        for (int type = FirstHashType; type <= LastHashType; ++type)
+        for (int type = FirstHashType; type <= LastStandardHashType; ++type)
             Form->HashRow(type).CheckBox->setChecked(InSet(types, static_cast<THashType>(type)));
+    }
+    /// Runs "More hash types..." and ticks exactly `types` in it, as the user would; `button`
+    /// closes it.
+    void ChooseMoreHashTypes(THashTypes types, const char* button = "BitBtn_OK") {
+        TFormMoreHashTypes& dialog = Windows->MoreHashTypesDialog();
+        bool answered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (answered || !dialog.isVisible())
+                return;
+            answered = true;
+            for (int type = LastStandardHashType + 1; type <= LastHashType; ++type) {
+                const QString name =
+                    QString::fromStdString(HashTypeToName(static_cast<THashType>(type)));
+                auto* box =
+                    dialog.findChild<QCheckBox*>("CheckBox_" + QString(name).replace('-', '_'));
+                ASSERT_NE(box, nullptr) << type;
+                EXPECT_EQ(box->text(), name);
+                box->setChecked(InSet(types, static_cast<THashType>(type)));
+            }
+            dialog.findChild<QPushButton*>(button)->click();
+        });
+        poll.start(5);
+        Action("ActionMoreHashTypes")->trigger();
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    /// The rows of more types the window shows.
+    THashTypes ShownMoreRows() const {
+        THashTypes shown = 0;
+        for (int type = LastStandardHashType + 1; type <= LastHashType; ++type) {
+            if (Form->HashRow(type).CheckBox->isVisible())
+                shown |= HashTypeBit(static_cast<THashType>(type));
+        }
+        return shown;
     }
     /// Puts a message into the messages list, as the core reports one.
     void Message(TMessageKind kind, const std::string& text,

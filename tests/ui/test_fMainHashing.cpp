@@ -38,8 +38,12 @@ TEST_F(MainWindowTest, OneFileHashedEndToEnd) {
         EXPECT_EQ(Control("EditFile")->text(), QString::fromStdString(path));
         EXPECT_EQ(Control("EditFileSize")->text(),
                   QString::fromStdString(SizeToText(static_cast<int>(strlen(c.Content)))));
+        // Permissions, owner and group, as "ls -l" shows them.
+        TFileProperties properties;
+        ASSERT_TRUE(GetFileProperties(path, properties));
         EXPECT_EQ(Control("EditAttributes")->text(),
-                  QString::fromStdString(AttributesToText(faArchive)));
+                  QString::fromStdString(AccessToText(properties)));
+        EXPECT_TRUE(Control("EditAttributes")->text().startsWith("-rw")) << c.Name;
         const QRegularExpression dateTime(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)");
         EXPECT_TRUE(dateTime.match(Control("EditFileTimeModified")->text()).hasMatch());
         EXPECT_TRUE(dateTime.match(Control("EditFileTimeCreated")->text()).hasMatch());
@@ -48,7 +52,7 @@ TEST_F(MainWindowTest, OneFileHashedEndToEnd) {
         EXPECT_EQ(Digest(htCRC32), c.CRC32);
         EXPECT_EQ(Digest(htMD5), c.MD5);
         EXPECT_EQ(Digest(htSHA256), c.SHA256);
-        for (int t = FirstHashType; t <= LastHashType; ++t) {
+        for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
             EXPECT_FALSE(Digest(static_cast<THashType>(t)).isEmpty()) << t;
             EXPECT_EQ(Digest(static_cast<THashType>(t)),
                       Digest(static_cast<THashType>(t)).toLower());
@@ -74,7 +78,7 @@ TEST_F(MainWindowTest, SettingsChooseTypesAndUpperCase) {
     ASSERT_TRUE(WaitForStatus("Finished"));
     EXPECT_EQ(Digest(htMD5), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(Digest(htSHA1), "A9993E364706816ABA3E25717850C26C9CD0D89D");
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         if (t != htMD5 && t != htSHA1) {
             EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
         }
@@ -102,11 +106,11 @@ TEST_F(MainWindowTest, ErrorFileInABatchOfThree) {
     close(fd);
 
     const QStringList lines = MessageLines();
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].endsWith("] An error has occurred.")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith("[EFOpenError] Unable to open file")) << lines[1].toStdString();
-    // The headline names no reason; the line below it gives it.
-    EXPECT_EQ(lines[2].trimmed(), "The file is locked for writing by another program");
+    // One line below the headline: the file and the system's reason.
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("] File not hashed")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].trimmed().toStdString(),
+              locked + ": The file is locked for writing by another program");
     EXPECT_EQ(Form->GetMessageSeverity(), 3);
     EXPECT_EQ(Panel(2), "3");
     EXPECT_EQ(FormLog->RowCount(), 3);
@@ -129,7 +133,7 @@ TEST_F(MainWindowTest, CancelDuringTheOnlyFile) {
     EXPECT_EQ(Control<QProgressBar>("ProgressBar")->value(), 0);
     EXPECT_TRUE(MessagesList()->item(0)->text().endsWith("] File cancelled"));
     EXPECT_EQ(MessagesList()->item(1)->text(), QString::fromStdString(big));
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
     ASSERT_EQ(Core->Run().Log().Count(), 1);
     EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, 0u);
@@ -166,9 +170,9 @@ TEST_F(MainWindowTest, SelectNoneMidFileAppliesFromTheNextFile) {
     ASSERT_TRUE(WaitFor([&] { return Core->Run().Log().Count() == 2 && Panel(5) == "Finished"; }));
     EXPECT_TRUE(WaitFor([&] { return Panel(3).isEmpty(); }));
 
-    EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, AllHashTypes());
+    EXPECT_EQ(Core->Run().Log().Items(0)->Hashes.Types, StandardHashTypes());
     EXPECT_EQ(Core->Run().Log().Items(1)->Hashes.Types, 0u);
-    for (int t = FirstHashType; t <= LastHashType; ++t)
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t)
         EXPECT_EQ(Digest(static_cast<THashType>(t)), "") << t;
     EXPECT_EQ(Panel(4), "100%");
 }
@@ -195,7 +199,7 @@ TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
     EXPECT_EQ(Digest(htMD5),
               QCryptographicHash::hash(bigFile.readAll(), QCryptographicHash::Md5).toHex());
     EXPECT_EQ(Control("EditFile")->text().toStdString(), big);
-    EXPECT_EQ(Control("EditFileSize")->text().toStdString(), SizeToText(8 << 20));
+    EXPECT_EQ(Control("EditFileSize")->text().toStdString(), SizeWithBytesToText(8 << 20));
 
     const std::string next = MakeFile("next");
     Core->AddPaths({next});

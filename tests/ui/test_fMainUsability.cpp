@@ -1,7 +1,12 @@
 // What a new user of the main window and the log viewer relies on without reading a manual:
 // tips on the row controls, menu keys, the newest message in view, a counts panel that shows its
-// whole text, and Ctrl+C in the log viewer.
+// whole text, Ctrl+C in the log viewer, the program's icon, Escape in every secondary window,
+// tips on the status bar, Hash Text beside the main window.
 #include "test_fMainFixture.h"
+
+#include "Forms.h"
+#include "fVerify.h"
+#include "uWindows.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -13,7 +18,7 @@ namespace {
 
 TEST_F(MainWindowTest, RowControlsHaveTips) {
     CreateWindows();
-    for (int t = FirstHashType; t <= LastHashType; ++t) {
+    for (int t = FirstHashType; t <= LastStandardHashType; ++t) {
         const THashRow& row = Form->HashRow(t);
         const QString caption = row.CheckBox->text();
         for (const QWidget* control : std::initializer_list<const QWidget*>{
@@ -22,6 +27,53 @@ TEST_F(MainWindowTest, RowControlsHaveTips) {
                 << control->objectName().toStdString();
         }
     }
+}
+
+// Every window carries the program's icon; Escape closes each secondary window alike.
+TEST_F(MainWindowTest, WindowsShowTheIconAndEscapeClosesEverySecondaryOne) {
+    CreateWindows();
+    for (const QWidget* window : Windows->AllWindows())
+        EXPECT_FALSE(window->windowIcon().isNull()) << window->objectName().toStdString();
+    for (const char* action : {"ActionTextHash", "ActionViewLog", "ActionAbout", "ActionHelp"}) {
+        SCOPED_TRACE(action);
+        Action(action)->trigger();
+        QWidget* window = QApplication::activeWindow();
+        ASSERT_TRUE(WaitFor([&] {
+            window = QApplication::activeWindow();
+            return window != nullptr && window != Form;
+        }));
+        QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+    }
+    Windows->Verify().show();
+    Windows->Verify().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Windows->Verify()));
+    QTest::keyClick(&Windows->Verify(), Qt::Key_Escape);
+    EXPECT_FALSE(Windows->Verify().isVisible());
+}
+
+// The panels and the progress bar say what they show; Hash Text leaves the digest fields in view.
+TEST_F(MainWindowTest, StatusPanelsHaveTipsAndHashTextOpensBeside) {
+    CreateWindows();
+    SetStatus("Ready");
+    // Worker, severity, counts, speed, percent, status.
+    for (int panel = 0; panel < 6; ++panel) {
+        EXPECT_FALSE(Bar()->HintAt(Bar()->PanelRect(panel).center()).isEmpty()) << panel;
+    }
+    EXPECT_FALSE(Control<QWidget>("ProgressBar")->toolTip().isEmpty());
+
+    const QRect screen(0, 0, 1920, 1080);
+    const struct {
+        QRect Main;
+        QPoint Place;
+    } rows[] = {
+        {{100, 100, 500, 600}, {600, 100}},   // right of it
+        {{1400, 100, 500, 600}, {1000, 100}}, // left of it
+        {{0, 0, 1800, 500}, {0, 500}},        // below it
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PlaceBeside(QRect(0, 0, 400, 300), row.Main, screen), row.Place) << row.Place.x();
 }
 
 TEST_F(MainWindowTest, MenusAndShortcutsByKeyboard) {
@@ -37,7 +89,7 @@ TEST_F(MainWindowTest, MenusAndShortcutsByKeyboard) {
         QTest::keyClick(Form, Qt::Key_Minus, Qt::ControlModifier);
         EXPECT_EQ(Core->HashTypes(), 0u);
         QTest::keyClick(Form, key, Qt::ControlModifier);
-        EXPECT_EQ(Core->HashTypes(), AllHashTypes()) << key;
+        EXPECT_EQ(Core->HashTypes(), StandardHashTypes()) << key;
     }
 
     // F10 opens the first menu.
@@ -106,7 +158,7 @@ TEST_F(MainWindowTest, CtrlCInTheLogViewerCopiesTheSelectedRows) {
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Copied->Copied.toStdString(),
-              FormLog->GetRowText(0) + "\r\n" + FormLog->GetRowText(2) + "\r\n");
+              FormLog->GetRowText(0) + "\n" + FormLog->GetRowText(2) + "\n");
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
     struct TChoice {
         QString Format = "Simple file verification (SFV)";
         QString HashType = "Auto";
-        bool FullPath = false;
+        TNameStyle Names = nsFileName;
         QString Target;
     };
 
@@ -67,9 +67,9 @@ protected:
         formats->setCurrentIndex(formats->findText(choice.Format));
         QComboBox* types = DialogControl<QComboBox>("ComboBox_HashType");
         types->setCurrentIndex(types->findText(choice.HashType));
-        DialogControl<QRadioButton>(choice.FullPath ? "RadioButton_UseFilePath"
-                                                    : "RadioButton_UseFileNameOnly")
-            ->setChecked(true);
+        const char* const names[] = {"RadioButton_UseFileNameOnly", "RadioButton_UseFilePath",
+                                     "RadioButton_UseRelativePath"};
+        DialogControl<QRadioButton>(names[choice.Names])->setChecked(true);
         DialogControl<QLineEdit>("Edit_TargetPath")->setText(choice.Target);
     }
 
@@ -125,13 +125,15 @@ TEST_F(SaveLogTest, EmptyLogWritesTheHeaderOnlyRelativeToTheCurrentFolder) {
 }
 
 TEST_F(SaveLogTest, SavedFilesPassThePeersTools) {
-    for (const char* tool : {"cksfv", "rhash", "md5sum", "sha1sum", "sha256sum", "sha512sum"}) {
+    for (const char* tool : {"cksfv", "rhash", "md5sum", "sha1sum", "sha256sum", "sha512sum",
+                             "sha224sum", "sha384sum", "b2sum"}) {
         if (!HaveTool(tool))
             GTEST_SKIP() << tool << " is not installed";
     }
     const std::string first = MakeFile("first.txt", "The first file\n");
     const std::string second = MakeFile("second name.bin", std::string(70000, '\x9c'));
     CreateWindows();
+    ChooseMoreHashTypes(HashTypeBit(htSHA224) | HashTypeBit(htSHA384) | HashTypeBit(htBLAKE2B));
     Core->AddPaths({first, second});
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(Core->Run().Log().Count(), 2);
@@ -148,6 +150,10 @@ TEST_F(SaveLogTest, SavedFilesPassThePeersTools) {
          "sha256sum -c check.sha256"},
         {{.Format = sum, .HashType = "SHA512", .Target = "check.sha512"},
          "sha512sum -c check.sha512"},
+        {{.Format = sum, .HashType = "SHA224", .Target = "SHA224SUMS"}, "sha224sum -c SHA224SUMS"},
+        {{.Format = sum, .HashType = "SHA384", .Target = "check.sha384"},
+         "sha384sum -c check.sha384"},
+        {{.Format = sum, .HashType = "BLAKE2b-512", .Target = "b2sums.txt"}, "b2sum -c b2sums.txt"},
     };
     for (auto row : cases) {
         SCOPED_TRACE(row.Command);
@@ -167,7 +173,7 @@ TEST_F(SaveLogTest, CancelKeepsTheSettingsButTheDialogKeepsTheEdits) {
         [&] {
             Choose({.Format = "Sum file (MD5SUM, SHA1SUM, etc)",
                     .HashType = "ED2K",
-                    .FullPath = true,
+                    .Names = nsFullPath,
                     .Target = "edited.txt"});
         },
         "BitBtn_Cancel");
@@ -198,6 +204,7 @@ TEST_F(SaveLogTest, SettingsPreselectTheListsAndAnUnknownFormatSelectsSFV) {
         {"VerifyFormat=SUM\r\nHashType=SHA256\r\nUseFullPath=1\r\n", vfSum, htSHA256, true},
         {"VerifyFormat=sum\r\nHashType=Bogus\r\nUseFullPath=0\r\n", vfSFV, htNone, false},
         {"VerifyFormat=\r\nHashType=ED2K\r\n", vfSFV, htED2K, false},
+        {"VerifyFormat=SUM\r\nHashType=BLAKE2b-512\r\n", vfSum, htBLAKE2B, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Settings);
@@ -208,12 +215,14 @@ TEST_F(SaveLogTest, SettingsPreselectTheListsAndAnUnknownFormatSelectsSFV) {
         EXPECT_EQ(Dialog().GetUseFullPath(), row.FullPath);
         EXPECT_EQ(Dialog().GetTargetPath(), "/some/where.sfv");
         EXPECT_EQ(DialogControl<QComboBox>("ComboBox_FileFormat")->count(), 2);
-        EXPECT_EQ(DialogControl<QComboBox>("ComboBox_HashType")->count(), 11);
+        // "Auto", the ten and the six more types.
+        EXPECT_EQ(DialogControl<QComboBox>("ComboBox_HashType")->count(), 17);
         Windows.reset();
     }
 }
 
-TEST_F(SaveLogTest, FailedSaveKeepsTheTargetAndTheLogAndShowsTheError) {
+// A save that fails shows why and leaves the dialog open with every choice as it was.
+TEST_F(SaveLogTest, FailedSaveKeepsTheDialogTheTargetAndTheLogAndShowsTheError) {
     const std::string file = MakeFile("one.txt", "one");
     CreateWindows();
     Core->AddPaths({file});
@@ -244,6 +253,9 @@ TEST_F(SaveLogTest, FailedSaveKeepsTheTargetAndTheLogAndShowsTheError) {
         SCOPED_TRACE(row.Title);
         SetStatus("before");
         TRecordedMessageBoxes boxes;
+        // The existing target: its replacement is confirmed first.
+        if (row.FillDisk)
+            boxes.SetNextAnswer(QMessageBox::Yes);
         // The file may not grow past a few bytes: every write beyond fails as on a full disk.
         rlimit saved{};
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -253,15 +265,31 @@ TEST_F(SaveLogTest, FailedSaveKeepsTheTargetAndTheLogAndShowsTheError) {
             small.rlim_cur = 16;
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
         }
-        Save({.Target = row.Target});
+        const TChoice choice{.Format = "Sum file (MD5SUM, SHA1SUM, etc)",
+                             .HashType = "MD5",
+                             .Names = nsFullPath,
+                             .Target = row.Target};
+        RunSave(
+            [&] {
+                Choose(choice);
+                DialogControl<QPushButton>("BitBtn_Save")->click();
+                EXPECT_TRUE(Dialog().isVisible());
+                const TSaveLogRequest request = Dialog().Request();
+                EXPECT_EQ(request.Format, vfSum);
+                EXPECT_EQ(request.HashType, htMD5);
+                EXPECT_EQ(request.Names, nsFullPath);
+                EXPECT_EQ(request.TargetPath, row.Target.toStdString());
+            },
+            "BitBtn_Cancel");
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
 
-        ASSERT_EQ(boxes.Shown.size(), 1u);
-        EXPECT_EQ(boxes.Shown[0].Type, mtError);
+        ASSERT_EQ(boxes.Shown.size(), row.FillDisk ? 2u : 1u);
+        const TMessageBoxRequest& error = boxes.Shown.back();
+        EXPECT_EQ(error.Type, mtError);
         // Said once: the box adds the system's reason only where the message lacks it.
-        EXPECT_EQ(boxes.Shown[0].Text.count(row.Error), 1) << boxes.Shown[0].Text.toStdString();
-        EXPECT_EQ(Panel(5), "before");
+        EXPECT_EQ(error.Text.count(row.Error), 1) << error.Text.toStdString();
+        EXPECT_EQ(Panel(5), "Log file not saved");
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_TRUE(std::filesystem::is_directory(folder));
         EXPECT_EQ(Core->Run().Log().Count(), 1);
@@ -270,6 +298,99 @@ TEST_F(SaveLogTest, FailedSaveKeepsTheTargetAndTheLogAndShowsTheError) {
     }
     // No new file is left behind.
     EXPECT_EQ(entries(), entriesBefore);
+}
+
+// An existing file typed into the field is replaced only when the user says so; a file in which
+// nothing would verify is written only when the user says so.
+TEST_F(SaveLogTest, AsksBeforeReplacingAFileAndBeforeWritingOneThatNothingVerifies) {
+    const std::string file = MakeFile("one.txt", "one");
+    CreateWindows();
+    Tick(HashTypeBit(htCRC32));
+    Core->AddPaths({file});
+    ASSERT_TRUE(WaitUntilIdle());
+    const std::string old = "old\r\n";
+    const std::string target = MakeFile("sums.md5", old);
+    const TChoice choice{.Format = "Sum file (MD5SUM, SHA1SUM, etc)",
+                         .HashType = "MD5",
+                         .Target = QString::fromStdString(target)};
+    const struct {
+        std::string Title;
+        std::vector<QMessageBox::StandardButton> Answers;
+        bool Written;
+    } rows[] = {
+        {"keep the file", {QMessageBox::No}, false},
+        {"replace it, but not with nothing that verifies",
+         {QMessageBox::Yes, QMessageBox::No},
+         false},
+        {"replace it all the same", {QMessageBox::Yes, QMessageBox::Yes}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Title);
+        TRecordedMessageBoxes boxes;
+        for (const QMessageBox::StandardButton answer : row.Answers)
+            boxes.SetNextAnswer(answer);
+        RunSave(
+            [&] {
+                Choose(choice);
+                DialogControl<QPushButton>("BitBtn_Save")->click();
+                EXPECT_EQ(Dialog().isVisible(), !row.Written);
+                if (Dialog().isVisible())
+                    DialogControl<QPushButton>("BitBtn_Cancel")->click();
+            },
+            "BitBtn_Cancel");
+        ASSERT_EQ(boxes.Shown.size(), row.Answers.size());
+        EXPECT_TRUE(boxes.Shown[0].Text.contains("already exists"))
+            << boxes.Shown[0].Text.toStdString();
+        if (row.Answers.size() > 1) {
+            EXPECT_TRUE(boxes.Shown[1].Text.contains("would not verify"))
+                << boxes.Shown[1].Text.toStdString();
+            EXPECT_TRUE(boxes.Shown[1].Text.contains("no MD5 digest"));
+        }
+        EXPECT_EQ(ReadBytes(target) != old, row.Written);
+    }
+    // Written all the same: the messages say how many records will not verify, and the first.
+    EXPECT_TRUE(MessageLines().join('\n').contains("1 record of the saved file will not verify"))
+        << MessageLines().join('\n').toStdString();
+}
+
+// Paths given relative to the folder the program started in are made absolute when added; the
+// saved file then verifies from anywhere with full paths, and with paths relative to its own
+// folder also after that folder moved.
+TEST_F(SaveLogTest, RelativeCommandLinePathsMakeFilesThatVerify) {
+    if (!HaveTool("md5sum"))
+        GTEST_SKIP() << "md5sum is not installed";
+    const std::string data = Folder + "/data";
+    std::filesystem::create_directories(data + "/sub");
+    std::filesystem::create_directories(Folder + "/other");
+    MakeFile("data/-dash.txt", "dash");
+    MakeFile("data/sub/inner.bin", "inner");
+    CreateWindows();
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(data);
+    Core->AddPaths({"-dash.txt", "sub"});
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(WaitUntilIdle());
+    ASSERT_EQ(Core->Run().Log().Count(), 2);
+    EXPECT_EQ(Record(0)->FileName, data + "/-dash.txt");
+
+    const QString sum = "Sum file (MD5SUM, SHA1SUM, etc)";
+    Save({.Format = sum,
+          .HashType = "MD5",
+          .Names = nsFullPath,
+          .Target = QString::fromStdString(Folder + "/other/full.md5")});
+    EXPECT_EQ(RunIn(Folder + "/other", "md5sum --strict -c full.md5"), 0);
+
+    Save({.Format = sum,
+          .HashType = "MD5",
+          .Names = nsRelative,
+          .Target = QString::fromStdString(data + "/relative.md5")});
+    const std::vector<std::string> lines = Lines(ReadBytes(data + "/relative.md5"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].ends_with("  ./-dash.txt") || lines[1].ends_with("  -dash.txt"))
+        << lines[1];
+    EXPECT_TRUE(lines[2].ends_with("  sub/inner.bin")) << lines[2];
+    std::filesystem::rename(data, Folder + "/moved");
+    EXPECT_EQ(RunIn(Folder + "/moved", "md5sum --strict -c relative.md5"), 0);
 }
 
 TEST_F(SaveLogTest, BrowsePutsTheChosenPathInTheFieldAndCancelKeepsIt) {

@@ -3,6 +3,7 @@
 #include "fText.h"
 
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,29 +60,30 @@ protected:
     QPlainTextEdit* Memo = nullptr;
 };
 
-TEST_F(TextWindowTest, HashesTheBytesOfEachEncodingAndShowsTheTextTheyStandFor) {
+// The field keeps the text as typed in every encoding; the note below it tells what was hashed.
+TEST_F(TextWindowTest, HashesTheBytesOfEachEncodingAndKeepsTheText) {
     struct TCase {
         const char* Name;
         QString Text;
         QByteArray Utf8, Utf16, Ansi;
-        QString ShownAnsi; // the text after hashing in ANSI; the others show it unchanged
+        int Replaced; // characters that ANSI lacks and hashes as "?"
     };
     const TCase cases[] = {
-        {"abc", "abc", B("abc"), B("a\0b\0c\0"), B("abc"), "abc"},
-        {"two lines", "a\nb", B("a\r\nb"), B("a\0\r\0\n\0b\0"), B("a\r\nb"), "a\nb"},
-        {"pasted CR LF", "a\r\nb", B("a\r\nb"), B("a\0\r\0\n\0b\0"), B("a\r\nb"), "a\nb"},
+        {"abc", "abc", B("abc"), B("a\0b\0c\0"), B("abc"), 0},
+        {"two lines", "a\nb", B("a\r\nb"), B("a\0\r\0\n\0b\0"), B("a\r\nb"), 0},
+        {"pasted CR LF", "a\r\nb", B("a\r\nb"), B("a\0\r\0\n\0b\0"), B("a\r\nb"), 0},
         {"soft line break", QString("a") + QChar::LineSeparator + "b", B("a\r\nb"),
-         B("a\0\r\0\n\0b\0"), B("a\r\nb"), "a\nb"},
-        {"break after the last line", "a\n", B("a\r\n"), B("a\0\r\0\n\0"), B("a\r\n"), "a\n"},
-        {"e acute", QString(QChar(0xE9)), B("\xC3\xA9"), B("\xE9\x00"), B("\xE9"),
-         QString(QChar(0xE9))},
-        {"euro sign", QString(QChar(0x20AC)), B("\xE2\x82\xAC"), B("\xAC\x20"), B("\x80"),
-         QString(QChar(0x20AC))},
-        {"outside Windows-1252", QString(QChar(0x3A9)), B("\xCE\xA9"), B("\xA9\x03"), B("?"), "?"},
+         B("a\0\r\0\n\0b\0"), B("a\r\nb"), 0},
+        {"break after the last line", "a\n", B("a\r\n"), B("a\0\r\0\n\0"), B("a\r\n"), 0},
+        {"e acute", QString(QChar(0xE9)), B("\xC3\xA9"), B("\xE9\x00"), B("\xE9"), 0},
+        {"euro sign", QString(QChar(0x20AC)), B("\xE2\x82\xAC"), B("\xAC\x20"), B("\x80"), 0},
+        {"outside Windows-1252", QString("?") + QChar(0x3A9), B("?\xCE\xA9"), B("?\0\xA9\x03"),
+         B("??"), 1},
         {"above U+FFFF", QString::fromUcs4(U"\U0001F600"), B("\xF0\x9F\x98\x80"),
-         B("\x3D\xD8\x00\xDE"), B("?"), "?"},
-        {"empty", "", B(""), B(""), B(""), ""},
+         B("\x3D\xD8\x00\xDE"), B("?"), 1},
+        {"empty", "", B(""), B(""), B(""), 0},
     };
+    const auto* note = TextControl<QLabel>("LabelEncodingNote");
     for (const TCase& c : cases) {
         const QByteArray bytes[] = {c.Utf8, c.Utf16, c.Ansi};
         for (int encoding : {teUTF8, teUTF16, teANSI}) {
@@ -93,19 +95,45 @@ TEST_F(TextWindowTest, HashesTheBytesOfEachEncodingAndShowsTheTextTheyStandFor) 
             SetStatus({});
             ClickHash();
             ExpectDigestsOf(bytes[encoding], label);
-            EXPECT_EQ(Memo->toPlainText(), encoding == teANSI ? c.ShownAnsi : before) << label;
+            EXPECT_EQ(Memo->toPlainText(), before) << label;
+            const QString counted = "Hashed " + QString::number(bytes[encoding].size()) +
+                                    (bytes[encoding].size() == 1 ? " byte" : " bytes");
+            EXPECT_TRUE(note->text().startsWith(counted)) << label << note->text().toStdString();
+            EXPECT_EQ(note->text().contains("became \"?\""), encoding == teANSI && c.Replaced > 0)
+                << label << note->text().toStdString();
         }
     }
 }
 
-TEST_F(TextWindowTest, TextReplacedInAnsiStaysReplacedInUtf8) {
-    Memo->setPlainText(QString("x") + QChar(0x3A9));
+// ANSI hashes "?" for what it lacks, but the typed text survives it: UTF-8 afterwards hashes
+// what was typed, and undo is still the user's.
+TEST_F(TextWindowTest, TypedTextSurvivesAChangeOfEncoding) {
+    Action("ActionTextHash")->trigger();
+    Memo->setFocus();
+    QTest::keyClicks(Memo, "a");
+    Memo->insertPlainText(QString(QChar(0x3A9)));
+    QTest::keyClicks(Memo, "b");
     EncodingButton(teANSI)->setChecked(true);
-    ClickHash();
-    EXPECT_EQ(Memo->toPlainText(), "x?");
+    ExpectDigestsOf("a?b", "ANSI");
     EncodingButton(teUTF8)->setChecked(true);
+    EXPECT_EQ(Memo->toPlainText(), QString("a") + QChar(0x3A9) + "b");
+    ExpectDigestsOf("a\xCE\xA9"
+                    "b",
+                    "UTF-8 after ANSI");
+    ASSERT_TRUE(Memo->document()->isUndoAvailable());
+    Memo->undo();
+    EXPECT_FALSE(Memo->toPlainText().contains('?'));
+}
+
+// With no type ticked nothing is hashed, and the window and the messages say why.
+TEST_F(TextWindowTest, NoTickedTypeHashesNothingAndSaysWhy) {
+    TickOnly({});
+    Memo->setPlainText("abc");
     ClickHash();
-    ExpectDigestsOf("x?", "after ANSI");
+    EXPECT_EQ(TextControl<QLabel>("LabelEncodingNote")->text(),
+              "Nothing hashed: no hash type is ticked.");
+    EXPECT_NE(Panel(5), "Text hashed");
+    EXPECT_TRUE(MessageLines().join('\n').contains("No hash type is ticked"));
 }
 
 TEST_F(TextWindowTest, CtrlEnterHashesWithoutALineBreakAndEnterAloneBreaksTheLine) {
@@ -174,12 +202,14 @@ TEST_F(TextWindowTest, TextDigestsReplaceTheFileDisplayButStayOutOfTheLog) {
     ASSERT_NE(Control("EditFile")->text(), "");
     const QStringList messages = MessageLines();
 
-    TickOnly({});
+    TickOnly({htMD5});
     Memo->setPlainText("abc");
     ClickHash();
     EXPECT_EQ(Panel(5), "Text hashed");
-    for (int type = FirstHashType; type <= LastHashType; ++type)
-        EXPECT_EQ(Digest(static_cast<THashType>(type)), "") << type;
+    for (int type = FirstHashType; type <= LastStandardHashType; ++type) {
+        EXPECT_EQ(Digest(static_cast<THashType>(type)), type == htMD5 ? Md5("abc") : QString())
+            << type;
+    }
     for (const char* field : {"EditFile", "EditFileSize", "EditAttributes", "EditFileTimeCreated",
                               "EditFileTimeModified"})
         EXPECT_EQ(Control(field)->text(), "") << field;

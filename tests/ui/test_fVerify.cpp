@@ -67,6 +67,15 @@ TEST_F(VerifyWindowTest, ActionChecksAChecksumFileAndShowsEachOutcome) {
         << messages.toStdString();
     EXPECT_TRUE(messages.contains("File missing\n" + QString::fromStdString(Folder) + "/gone.txt"))
         << messages.toStdString();
+    // Told once, with its name.
+    EXPECT_EQ(messages.count("gone.txt"), 1) << messages.toStdString();
+    // The title names the checksum file; digests follow "Use upper case hashes".
+    EXPECT_EQ(FormVerify().windowTitle(), "list.md5 - Verify Checksum File");
+    EXPECT_EQ(TFormVerify::TitleText({"/a/one.sfv", "/b/two.md5", "/c/three"}),
+              "one.sfv and 2 more - Verify Checksum File");
+    Action("ActionUpperCaseHash")->trigger();
+    EXPECT_EQ(cell(1, TVerifyModel::vcComputed), "8977DFAC2F8E04CB96E66882235F5ABA");
+    Action("ActionUpperCaseHash")->trigger();
 
     // Only the problems, copied as text.
     FormVerify().findChild<QCheckBox*>("CheckBoxProblemsOnly")->setChecked(true);
@@ -92,6 +101,15 @@ TEST_F(VerifyWindowTest, AChecksumFileThatCannotBeReadIsReportedWithWhyAndTheOth
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
 
     EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(), "1 OK");
+
+    // Missing files left out, as the check box asks: the summary counts them.
+    const std::string mirror =
+        MakeFile("mirror.md5", "900150983cd24fb0d6963f7d28e17f72  good.txt\n"
+                               "900150983cd24fb0d6963f7d28e17f72  other.iso\n");
+    FormVerify().findChild<QCheckBox*>("CheckBoxLeaveOutMissing")->setChecked(true);
+    Core->VerifyFiles({mirror});
+    ASSERT_TRUE(WaitFor([&] { return finished.count() > 1; }));
+    EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(), "1 OK, 1 missing left out");
     const QString messages = MessageLines().join("\n");
     const std::pair<std::string, QString> cases[] = {{gone, std::strerror(ENOENT)},
                                                      {fifo, "Not a regular file"}};

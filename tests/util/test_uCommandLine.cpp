@@ -15,6 +15,8 @@ struct TParseCase {
     TArgs VerifyFiles;
     std::string Error;
     bool ChooseVerifyFiles = false;
+    bool IgnoreMissing = false;
+    bool NewWindow = false;
 };
 
 TEST(CommandLine, ParsesArgumentsInOrder) {
@@ -44,8 +46,11 @@ TEST(CommandLine, ParsesArgumentsInOrder) {
         // Last on the line without a file ("--verify %f" given no file): the user chooses.
         {{"-c"}, caRun, {}, {}, "", true},
         {{"a", "-c", "x.sfv", "--verify"}, caRun, {"a"}, {"x.sfv"}, "", true},
+        {{"--ignore-missing", "-c", "x.sfv"}, caRun, {}, {"x.sfv"}, "", false, true},
         {{"--verify="}, caError, {}, {}, "option '--verify=' needs a checksum file"},
         {{"--verify", ""}, caError, {}, {}, "option '--verify' needs a checksum file"},
+        {{"a", "--new-window", "b"}, caRun, {"a", "b"}, {}, "", false, false, true},
+        {{"--", "--new-window"}, caRun, {"--new-window"}, {}, ""},
     };
     for (const TParseCase& row : cases) {
         SCOPED_TRACE(::testing::PrintToString(row.Arguments));
@@ -56,8 +61,20 @@ TEST(CommandLine, ParsesArgumentsInOrder) {
             EXPECT_EQ(result.Paths, row.Paths);
             EXPECT_EQ(result.VerifyFiles, row.VerifyFiles);
             EXPECT_EQ(result.ChooseVerifyFiles, row.ChooseVerifyFiles);
+            EXPECT_EQ(result.IgnoreMissing, row.IgnoreMissing);
+            EXPECT_EQ(result.NewWindow, row.NewWindow);
         }
     }
+}
+
+TEST(CommandLine, AbsolutePathsJoinTheWorkingFolderByteForByte) {
+    TCommandLine commandLine =
+        ParseCommandLine({"a", "/abs", "../up/./x", "", "\xE9\n", "-c", "s.md5", "-c", "/t.sfv"});
+    const TCommandLine result = WithAbsolutePaths(commandLine, "/work/d\xFF");
+    EXPECT_EQ(result.Paths,
+              (TArgs{"/work/d\xFF/a", "/abs", "/work/d\xFF/../up/./x", "", "/work/d\xFF/\xE9\n"}));
+    EXPECT_EQ(result.VerifyFiles, (TArgs{"/work/d\xFF/s.md5", "/t.sfv"}));
+    EXPECT_EQ(WithAbsolutePaths(ParseCommandLine({"a"}), "/").Paths, TArgs{"/a"});
 }
 
 TEST(CommandLine, AnswersWhatEndsWithoutAWindow) {

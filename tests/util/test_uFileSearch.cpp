@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -201,3 +202,22 @@ TEST_F(FileSearchTest, PathKindFollowsFinalLinks) {
 }
 
 } // namespace
+
+// A relative path is taken from the working folder, without "." parts and doubled "/".
+TEST(AbsolutePathTest, JoinsTheWorkingFolder) {
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        std::string Path;
+        std::string Absolute;
+    } cases[] = {
+        {"/already/absolute", "/already/absolute"},
+        {"", ""},
+        {"-dash.txt", here + "/-dash.txt"},
+        {"./sub//inner.bin", here + "/sub/inner.bin"},
+        {"sub/", here + "/sub/"},
+        {"../up", here + "/../up"},
+        {".", here},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AbsolutePath(c.Path), c.Absolute) << c.Path;
+}

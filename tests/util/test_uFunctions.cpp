@@ -160,6 +160,27 @@ TEST(FormatTest, AttributesToText) {
     }
 }
 
+// What a Linux user reads: the type and permissions as "ls -l" shows them, and the exact size.
+TEST(FormatTest, ModeAndSizeAsLinuxUsersReadThem) {
+    const struct {
+        std::uint32_t mode;
+        const char* text;
+    } modes[] = {
+        {S_IFREG | 0644, "-rw-r--r--"},           {S_IFDIR | 0755, "drwxr-xr-x"},
+        {S_IFLNK | 0777, "lrwxrwxrwx"},           {S_IFIFO | 0600, "prw-------"},
+        {S_IFREG | S_ISUID | 0755, "-rwsr-xr-x"}, {S_IFREG | S_ISGID | 0640, "-rw-r-S---"},
+        {S_IFDIR | S_ISVTX | 0777, "drwxrwxrwt"}, {S_IFDIR | S_ISVTX | 0770, "drwxrwx--T"},
+    };
+    for (const auto& row : modes) {
+        EXPECT_EQ(ModeToText(row.mode), row.text) << row.mode;
+    }
+    EXPECT_EQ(SizeWithBytesToText(999), SizeToText(999));
+    EXPECT_EQ(SizeWithBytesToText(1048576), SizeToText(1048576) + " (1,048,576 bytes)");
+    // An id without a name shows as its number.
+    EXPECT_EQ(UserName(0), "root");
+    EXPECT_EQ(GroupName(4012345678U), "4012345678");
+}
+
 TEST(DateTimeTest, Text) {
     const struct {
         double value;
@@ -249,7 +270,8 @@ TEST_F(FilePropertiesTest, MissingEntryLeavesTheRecordUntouched) {
     for (const std::string& path : {deleted, std::string(), Folder + "deleted/child",
                                     // A NUL would cut the path short to an existing file.
                                     Folder + std::string("deleted\0", 8) + "x"}) {
-        TFileProperties properties{7, 1.5, 2.5, 99, true};
+        TFileProperties properties{
+            .Size = 7, .Created = 1.5, .Modified = 2.5, .Attributes = 99, .Valid = true};
         EXPECT_FALSE(GetFileProperties(path, properties)) << path;
         EXPECT_EQ(properties.Size, 7);
         EXPECT_EQ(properties.Created, 1.5);

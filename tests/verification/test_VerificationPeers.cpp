@@ -1,5 +1,5 @@
 // Checksum files written by the writer are read back by the checksum tools of the field: GNU
-// coreutils' sum tools for the sum layout, cksfv and rhash for SFV.
+// coreutils' sum tools (b2sum among them) for the sum layout, cksfv and rhash for SFV.
 
 #include "uVerificationFile.h"
 
@@ -29,11 +29,14 @@ public:
 
     /// Writes the checksum file `name` into the folder.
     std::string Save(const std::string& name, TVerificationFormat format, THashType type,
-                     bool useFullPath) const {
+                     TNameStyle names) const {
         TVerificationWriter writer;
         writer.Format = format;
         writer.HashType = type;
-        writer.UseFullPath = useFullPath;
+        writer.UseFullPath = names != nsFileName;
+        if (names == nsRelative) {
+            writer.BaseFolder = Folder.Path;
+        }
         writer.OnNextItem = [this, next = std::size_t{0}](THashFilePtr& item) mutable {
             if (next == Records.size()) {
                 return false;
@@ -56,8 +59,20 @@ public:
 };
 
 const std::vector<std::string> PlainNames = {
-    "plain.txt",       "with blank.txt", "  leading blanks",      "\xFF\xFE-not-utf8.bin",
-    "back\\slash.txt", "colon:name",     "\xC3\xA9t\xC3\xA9.txt",
+    "plain.txt",
+    "with blank.txt",
+    "  leading blanks",
+    "\xFF\xFE-not-utf8.bin",
+    "back\\slash.txt",
+    "colon:name",
+    "\xC3\xA9t\xC3\xA9.txt",
+    // Names that begin like a comment, a digest or a tag, and tabs.
+    "#hash",
+    "cafebabe",
+    "cafebabe x",
+    "(x) = 1",
+    "MD5 (x) =",
+    "tab\tinside",
 };
 
 } // namespace
@@ -67,20 +82,26 @@ TEST(VerificationPeers, SumFilesVerifyWithCoreutils) {
     // Names that hold line breaks are escaped in the sum layout; the tools must read them back.
     names.push_back("line\nfeed");
     names.push_back("carriage\rreturn\\and back");
+    names.push_back("trailing blank ");
     const std::pair<THashType, const char*> tools[] = {
-        {htMD5, "md5sum"}, {htSHA1, "sha1sum"}, {htSHA256, "sha256sum"}, {htSHA512, "sha512sum"}};
+        {htMD5, "md5sum"},       {htSHA1, "sha1sum"},     {htSHA256, "sha256sum"},
+        {htSHA512, "sha512sum"}, {htSHA224, "sha224sum"}, {htSHA384, "sha384sum"},
+        {htBLAKE2B, "b2sum"}};
     for (const auto& [type, tool] : tools) {
         if (!HaveTool(tool)) {
             GTEST_SKIP() << tool << " is not installed";
         }
-        for (const bool useFullPath : {false, true}) {
-            SCOPED_TRACE(std::string(tool) + (useFullPath ? ", full paths" : ", names only"));
+        for (const TNameStyle style : {nsFileName, nsFullPath, nsRelative}) {
+            SCOPED_TRACE(std::string(tool) + ", names " + std::to_string(style));
             const TPeerFolder peers(names);
-            peers.Save("sums.txt", vfSum, type, useFullPath);
+            peers.Save("sums.txt", vfSum, type, style);
+            // The strict check rejects every line it does not understand: the header is a
+            // comment of the tools' own kind.
             const TToolResult result =
-                RunTool(peers.Folder.Path, std::string(tool) + " -c sums.txt");
+                RunTool(peers.Folder.Path, std::string(tool) + " --strict -c sums.txt");
             EXPECT_EQ(result.ExitCode, 0) << result.Output;
-            // Every file was checked; the header line only draws a warning.
+            EXPECT_EQ(result.Output.find("WARNING"), std::string::npos) << result.Output;
+            // Every file was checked.
             std::size_t passed = 0;
             for (std::size_t at = 0; (at = result.Output.find(": OK\n", at)) != std::string::npos;
                  ++at) {
@@ -95,11 +116,11 @@ TEST(VerificationPeers, SumFilesVerifyWithCoreutils) {
 }
 
 TEST(VerificationPeers, SfvFilesVerifyWithCksfvAndRhash) {
-    // rhash strips blanks around an SFV name and reads "\\" as a folder separator; cksfv takes the
-    // name as written. The layout has no escaping, so those names are checked with cksfv only.
+    // rhash reads "\\" as a folder separator; the layout has no escaping, so those names are
+    // checked with cksfv only.
     std::vector<std::string> rhashNames;
     for (const std::string& name : PlainNames) {
-        if (name.front() != ' ' && name.find('\\') == std::string::npos) {
+        if (name.find('\\') == std::string::npos) {
             rhashNames.push_back(name);
         }
     }
@@ -113,10 +134,10 @@ TEST(VerificationPeers, SfvFilesVerifyWithCksfvAndRhash) {
         if (!HaveTool(tool)) {
             GTEST_SKIP() << tool << " is not installed";
         }
-        for (const bool useFullPath : {false, true}) {
-            SCOPED_TRACE(std::string(tool) + (useFullPath ? ", full paths" : ", names only"));
+        for (const TNameStyle style : {nsFileName, nsFullPath, nsRelative}) {
+            SCOPED_TRACE(std::string(tool) + ", names " + std::to_string(style));
             const TPeerFolder peers(names);
-            peers.Save("sums.sfv", vfSFV, htCRC32, useFullPath);
+            peers.Save("sums.sfv", vfSFV, htCRC32, style);
             const TToolResult result = RunTool(peers.Folder.Path, command);
             EXPECT_EQ(result.ExitCode, 0) << result.Output;
 
@@ -162,7 +183,7 @@ TEST(VerificationPeers, RecordsWithoutDigestVouchForNoOtherFile) {
         TPeerFolder peers({"victim", trap, row.OddName});
         peers.Records[1]->Hashes = THashList();
         peers.Records.erase(peers.Records.begin()); // only the trap and the odd name are listed
-        peers.Save("sums", row.Format, row.Type, false);
+        peers.Save("sums", row.Format, row.Type, nsFileName);
         const TToolResult result = RunTool(peers.Folder.Path, row.Command);
         EXPECT_EQ(result.Output.find("victim"), std::string::npos) << result.Output;
         EXPECT_NE(result.Output.find(row.Verified), std::string::npos) << result.Output;

@@ -13,7 +13,9 @@ namespace {
 const std::string H8 = "1234abcd";
 const std::string H32 = "0123456789abcdef0123456789abcdef";
 const std::string H40 = H32 + "01234567";
+const std::string H56 = H40 + H8 + H8;
 const std::string H64 = H32 + H32;
+const std::string H96 = H64 + H32;
 const std::string H128 = H64 + H64;
 
 struct TExpectedEntry {
@@ -69,6 +71,23 @@ const std::vector<TReaderCase> ReaderCases = {
       {"i", htSHA1, H40},
       {"j\nk", htSHA1, H40}},
      0},
+    {"BSD tags of the more types, as coreutils, rhash and OpenSSL write them",
+     "more.txt",
+     "SHA224 (a) = " + H56 + "\nSHA2-384(b)= " + H96 + "\nSHA3-256(c)= " + H64 +
+         "\nSHA3-512 (d) = " + H128 + "\nBLAKE2b (e) = " + H128 + "\nBLAKE2b512(f)= " + H128 +
+         "\nBLAKE2B-512(g)= " + H128 + "\nBLAKE2s (h) = " + H64 + "\nBLAKE2s256(i)= " + H64 +
+         "\nSHA-384 (j) = " + H96 + "\nBLAKE2b-256 (k) = " + H64 + "\n",
+     {{"a", htSHA224, H56},
+      {"b", htSHA384, H96},
+      {"c", htSHA3_256, H64},
+      {"d", htSHA3_512, H128},
+      {"e", htBLAKE2B, H128},
+      {"f", htBLAKE2B, H128},
+      {"g", htBLAKE2B, H128},
+      {"h", htBLAKE2S, H64},
+      {"i", htBLAKE2S, H64},
+      {"j", htSHA384, H96}},
+     1},
     {"type from the extension where the length is ambiguous",
      "x.md4",
      H32 + "  a\n",
@@ -76,12 +95,21 @@ const std::vector<TReaderCase> ReaderCases = {
      0},
     {"type from the length; 32 digits assumed MD5, 40 SHA1",
      "list.txt",
-     H8 + "  a\n" + H32 + "  b\n" + H40 + "  c\n" + H64 + "  d\n" + H128 + "  e\n",
+     H8 + "  a\n" + H32 + "  b\n" + H40 + "  c\n" + H64 + "  d\n" + H128 + "  e\n" + H56 + "  f\n" +
+         H96 + "  g\n",
      {{"a", htCRC32, H8},
       {"b", htMD5, H32},
       {"c", htSHA1, H40},
       {"d", htSHA256, H64},
-      {"e", htSHA512, H128}},
+      {"e", htSHA512, H128},
+      {"f", htSHA224, H56},
+      {"g", htSHA384, H96}},
+     0},
+    {"b2sum's list by its name", "b2sums.txt", H128 + "  a\n", {{"a", htBLAKE2B, H128}}, 0},
+    {"a SHA-3 list of either length by its name",
+     "x.sha3",
+     H64 + "  a\n" + H128 + "  b\n",
+     {{"a", htSHA3_256, H64}, {"b", htSHA512, H128}},
      0},
     {"an extension that does not fit the length gives way to it",
      "x.sha1",
@@ -101,6 +129,69 @@ const std::vector<TReaderCase> ReaderCases = {
          H40 + "\r\nc \r\n",
      {{"a", htCRC32, H8}, {"b", htSHA1, H40}},
      1},
+    {"one blank between digest and name: the layout is learnt, and two blanks keep one",
+     "MD5SUMS",
+     H32 + " a\n" + H32 + "  b\n" + H32 + " *c\n" + H32 + "\t\td\n",
+     {{"a", htMD5, H32}, {" b", htMD5, H32}, {"*c", htMD5, H32}, {"\td", htMD5, H32}},
+     0},
+    {"two blanks first: a line of one blank is not understood",
+     "MD5SUMS",
+     H32 + "  a\n" + H32 + " b\n" + H32 + " *c\n",
+     {{"a", htMD5, H32}, {"c", htMD5, H32}},
+     1},
+    {"digest-first lines in an SFV file",
+     "set.sfv",
+     H8 + " a.txt\nb.txt " + H8 + "\n",
+     {{"a.txt", htCRC32, H8}, {"b.txt", htCRC32, H8}},
+     0},
+    {"SFV names end at the blanks before the digest; tabs inside stay",
+     "set.sfv",
+     "a\tb " + H8 + "\ntrail  " + H8 + "\ntab\t " + H8 + "\n",
+     {{"a\tb", htCRC32, H8}, {"trail", htCRC32, H8}, {"tab", htCRC32, H8}},
+     0},
+    {"blanks before a line are skipped",
+     "list.txt",
+     "   " + H32 + "  a\n \t\\SHA256 (b\\nc) = " + H64 + "\n",
+     {{"a", htMD5, H32}, {"b\nc", htSHA256, H64}},
+     0},
+    {"# lines are comments; a signed list's armour is not understood",
+     "SHA256SUMS",
+     "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n# made by hand\n  # indented\n" + H64 +
+         "  a\n",
+     {{"a", htSHA256, H64}},
+     2},
+    {"a sum name that begins with a parenthesis",
+     "x.md5",
+     H32 + "  (x) = 1\n" + H32 + " *(y) = " + H32 + "\n",
+     {{"(x) = 1", htMD5, H32}, {"(y) = " + H32, htMD5, H32}},
+     0},
+    {"a sum name that begins with a parenthesis, in an SFV file",
+     "x.sfv",
+     H32 + "  (x) = 1\n",
+     {{"(x) = 1", htMD5, H32}},
+     0},
+    {"several digests on a line are not understood; a name may still look like one",
+     "list.txt",
+     H32 + "  " + H40 + "  a\n" + H32 + " " + H40 + " a\na " + H8 + " " + H32 + "\na  " + H32 +
+         "  " + H40 + "\n" + H32 + "  " + H40 + "\n",
+     {{H40, htMD5, H32}},
+     4},
+    {"a file of one digest checks the file it is named after",
+     "image.iso.sha256",
+     H64 + "\n",
+     {{"image.iso", htSHA256, H64}},
+     0},
+    {"a file of one digest among comments, its type from its length",
+     "disk.img.MD5SUM",
+     "; by hand\n\n  " + H40 + " \r\n",
+     {{"disk.img", htSHA1, H40}},
+     0},
+    {"one digest in a file that names no other file, or two digests",
+     "SHA256SUMS",
+     H64 + "\n",
+     {},
+     1},
+    {"two digests alone are not understood", "x.sha256", H64 + "\n" + H64 + "\n", {}, 2},
 };
 
 TEST(VerificationReader, LayoutsAndOddCases) {
@@ -131,11 +222,36 @@ TEST(VerificationReader, UnreadLineNumbersAndTypeSources) {
     EXPECT_EQ(list.Entries[1].Candidates, HashTypeBit(htSHA1));
     EXPECT_TRUE(list.HasAmbiguousTypes());
 
+    // The lengths the more types share with SHA256 and SHA512: every type of the length is hashed
+    // in the one read.
+    const TVerificationList longer = ParseVerificationText(
+        H64 + "  a\n" + H128 + "  b\n" + H96 + "  c\nBLAKE2b (d) = " + H128 + "\n", "SUMS");
+    ASSERT_EQ(longer.Entries.size(), 4u);
+    EXPECT_EQ(longer.Entries[0].TypeSource, tsAmbiguous);
+    EXPECT_EQ(longer.Entries[0].Candidates,
+              HashTypeBit(htSHA256) | HashTypeBit(htSHA3_256) | HashTypeBit(htBLAKE2S));
+    EXPECT_EQ(longer.Entries[1].TypeSource, tsAmbiguous);
+    EXPECT_EQ(longer.Entries[1].Candidates,
+              HashTypeBit(htSHA512) | HashTypeBit(htSHA3_512) | HashTypeBit(htBLAKE2B));
+    EXPECT_EQ(longer.Entries[2].TypeSource, tsLength);
+    EXPECT_EQ(longer.Entries[2].Candidates, HashTypeBit(htSHA384));
+    EXPECT_EQ(longer.Entries[3].Candidates, HashTypeBit(htBLAKE2B));
+
     // The user's choice for an ambiguous length; the tag still decides its own line.
     const TVerificationList chosen =
         ParseVerificationText(H32 + "  a\nMD5 (b) = " + H32 + "\n", "SUMS", htRIPEMD128);
     EXPECT_EQ(chosen.Entries[0].HashType, htRIPEMD128);
     EXPECT_EQ(chosen.Entries[1].HashType, htMD5);
+}
+
+// Every line is one of blank, comment, entry or not understood, counted once.
+TEST(VerificationReader, EveryLineIsCountedOnce) {
+    const TVerificationList list = ParseVerificationText(
+        "; ours\n# theirs\n\n \t\n" + H32 + "  a\ngarbage\n" + H32 + "  b", "MD5SUMS");
+    EXPECT_EQ(list.CommentLines, 2);
+    EXPECT_EQ(list.BlankLines, 2);
+    EXPECT_EQ(list.Entries.size(), 2u);
+    EXPECT_EQ(list.UnreadLines, 1);
 }
 
 TEST(VerificationReader, TypeFromFileName) {
@@ -158,6 +274,18 @@ TEST(VerificationReader, TypeFromFileName) {
         {"a.txt", htNone},
         {"sfv", htNone},
         {"md5.dir/list", htNone},
+        {"a.sha224", htSHA224},
+        {"SHA224SUMS", htSHA224},
+        {"a.sha384sum", htSHA384},
+        {"SHA384SUMS", htSHA384},
+        {"a.sha3", htSHA3_256},
+        {"a.SHA3-512", htSHA3_512},
+        {"SHA3-256SUMS", htSHA3_256},
+        {"a.b2", htBLAKE2B},
+        {"a.b2sum", htBLAKE2B},
+        {"B2SUMS", htBLAKE2B},
+        {"x/b2sums.txt", htBLAKE2B},
+        {"b2.txt", htNone},
         {"dpkg/info/bash.md5sums", htMD5},
         {"a.sha1sums", htSHA1},
         {"a.SHA256SUMS", htSHA256},

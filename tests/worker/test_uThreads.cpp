@@ -1,14 +1,18 @@
 #include "uThreads.h"
 
+#include "../engine/PublishedDigests.h"
 #include "../platform/TestFiles.h"
 #include "EventCollector.h"
 #include "TestDigestors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -346,6 +350,13 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
 
     cases.push_back({"/dev/null", "S P 0 100 H", "", ""});
 
+    // A pseudo-file says its size is 0 and holds text all the same.
+    std::ifstream versionFile("/proc/version", std::ios::binary);
+    const std::string version((std::istreambuf_iterator<char>(versionFile)),
+                              std::istreambuf_iterator<char>());
+    ASSERT_FALSE(version.empty());
+    cases.push_back({"/proc/version", "S P 0 99 100 H", "", version});
+
     const std::string oddName = Folder.Write("\xff\xfe line\nfeed\\", "odd");
     cases.push_back({oddName, "S P 0 100 100 H", "", "odd"});
 
@@ -381,6 +392,7 @@ TEST_F(Worker, BadEntriesEachGetTheirOutcomeAndTheRestOfTheQueueIsHashed) {
         EXPECT_EQ(ErrorOf(mine), testCase.Error);
         EXPECT_EQ(record->ErrorMessage, testCase.Error);
         EXPECT_EQ(ReasonOf(mine), testCase.Reason);
+        EXPECT_EQ(record->ErrorReason, testCase.Reason);
         if (testCase.Error.empty()) {
             ExpectSameHashes(record->Hashes, DigestsAtOnce(CRC32AndMD5, testCase.Content));
         } else {
@@ -434,7 +446,7 @@ namespace {
 
 // The files whose reads go wrong, by inode: the worker reads them on its own thread.
 std::atomic<ino_t> FailingFile{0};   // EIO once the first buffer is in
-std::atomic<ino_t> EndingFile{0};    // ends after the first buffer, as if cut off
+std::atomic<ino_t> EndingFile{0};    // ends after the first buffer, as sysfs files end short
 std::atomic<ino_t> TricklingFile{0}; // never more than a few bytes per call, but all of them
 
 ssize_t FaultyRead(int handle, void* buffer, std::size_t count) {
@@ -486,8 +498,8 @@ TEST_F(Worker, ReadFaultsEndOnlyTheirFileWithTheSystemsReason) {
         // The second buffer is read while the first is hashed: its fault ends the file before
         // the first buffer's progress is posted.
         {failing, "S P 0 E", "[EReadError] Stream read error", "Input/output error"},
-        {ending, "S P 0 E", "[EReadError] Stream read error",
-         "The file ended after 262144 of 524288 bytes"},
+        // Its size did not change: it was only a guess, as a sysfs file's page is.
+        {ending, "S P 0 50 100 H", "", ""},
         {trickling, "S P 0 50 100 100 H", "", ""},
         {next, "S P 0 100 100 H", "", ""},
     };
@@ -499,6 +511,8 @@ TEST_F(Worker, ReadFaultsEndOnlyTheirFileWithTheSystemsReason) {
         EXPECT_EQ(ReasonOf(mine), row.Reason);
     }
     ExpectSameHashes(RecordOf(events, trickling)->Hashes, DigestsAtOnce(CRC32AndMD5, content));
+    ExpectSameHashes(RecordOf(events, ending)->Hashes,
+                     DigestsAtOnce(CRC32AndMD5, content.substr(0, Buffer)));
 }
 
 namespace {
@@ -619,6 +633,36 @@ TEST_F(Worker, NewTypesApplyFromTheNextFile) {
     ExpectSameHashes(RecordOf(events, a)->Hashes,
                      DigestsAtOnce(CRC32AndMD5, PatternBytes(3 * Buffer)));
     ExpectSameHashes(RecordOf(events, b)->Hashes, DigestsAtOnce(later, "b"));
+}
+
+TEST_F(Worker, TheMoreTypesGiveThePublishedDigestsOfFiles) {
+    // A million "a" spans four buffers, which the lanes share out among themselves; CRC32 is
+    // beside them, as a user would hash.
+    const auto content = [](const TKnownAnswer& row) {
+        std::string bytes;
+        for (int i = 0; i < row.Repeat; ++i) {
+            bytes += row.Piece;
+        }
+        return bytes;
+    };
+    const auto name = [](const TKnownAnswer& row) {
+        return std::to_string(row.Repeat) + " x \"" + std::string(row.Piece) + "\"";
+    };
+    std::vector<std::string> paths;
+    for (const TKnownAnswer& row : kMoreTypesAnswers) {
+        if (std::find(paths.begin(), paths.end(), Folder / name(row)) == paths.end()) {
+            paths.push_back(Folder.Write(name(row), content(row)));
+        }
+    }
+    const THashTypes types = MoreHashTypes() | HashTypeBit(htCRC32);
+    const auto events = Run(types, paths);
+    for (const TKnownAnswer& row : kMoreTypesAnswers) {
+        const THashFilePtr record = RecordOf(events, Folder / name(row));
+        ASSERT_NE(record, nullptr) << name(row);
+        EXPECT_EQ(record->Hashes.Types, types);
+        EXPECT_EQ(record->Hashes.GetHash(row.Type), row.Expected)
+            << HashTypeToName(row.Type) << " of " << name(row);
+    }
 }
 
 TEST_F(Worker, AnItemWithItsOwnTypesIsHashedWithThemAndItsRecordCarriesItsTag) {

@@ -1,5 +1,6 @@
 #include "uGuiFunctions.h"
 
+#include "Exception.h"
 #include "MessageBox.h"
 #include "StatusBar.h"
 #include "uFunctions.h"
@@ -13,6 +14,9 @@
 #include <QFile>
 #include <QUrl>
 #include <QWidget>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,11 +83,25 @@ bool ShellOpen(const std::string& target) {
 bool ShellOpenOrWarn(const std::string& target) {
     const bool opened = ShellOpen(target);
     if (!opened) {
-        MessageDlg(QApplication::activeWindow(), mtWarning,
-                   QStringLiteral("Could not open the following path:\n\n") +
-                       ToDisplayText(target));
+        QString text =
+            QStringLiteral("Could not open the following path:\n\n") + ToDisplayText(target);
+        const QString reason = ToDisplayText(ShellOpenFailure(target));
+        if (!reason.isEmpty())
+            text += "\n\n" + reason;
+        MessageDlg(QApplication::activeWindow(), mtWarning, text);
     }
     return opened;
+}
+
+std::string ShellOpenFailure(const std::string& target) {
+    if (target.empty())
+        return {};
+    if (IsWebAddress(target))
+        return "No web browser or other program is set up to open the address.";
+    struct stat entry {};
+    if (::stat(target.c_str(), &entry) != 0)
+        return SystemErrorText(errno);
+    return "No program is set up to open this kind of file.";
 }
 
 QString ToDisplayText(std::string_view text) {

@@ -22,9 +22,13 @@ int PanelAtCursor(const TStatusBar& statusBar);
 /// not a path) or a file or folder path, given as bytes. Returns whether the desktop accepted it;
 /// the empty target returns false without asking. No shell command line is ever built.
 bool ShellOpen(const std::string& target);
-/// ShellOpen, and on failure the warning "Could not open the following path:", an empty line and
-/// the target, through the message box seam (MessageBox.h). Returns ShellOpen's result.
+/// ShellOpen, and on failure the warning "Could not open the following path:", an empty line,
+/// the target and why (ShellOpenFailure), through the message box seam (MessageBox.h). Returns
+/// ShellOpen's result.
 bool ShellOpenOrWarn(const std::string& target);
+/// Why ShellOpen could not open `target`: the system's reason for a path that cannot be looked
+/// up, else that no program is set up to open it; empty for the empty target.
+std::string ShellOpenFailure(const std::string& target);
 
 /// A UTF-8 text or a path of bytes as display text. Bytes that are not UTF-8 show as U+FFFD; the
 /// result is for showing only and never turned back into a path.
