@@ -219,9 +219,9 @@ bool GetFileProperties(const std::string& path, TFileProperties& properties) {
             result.Attributes |= faReadOnly;
         }
     }
-    result.Mode = entry.st_mode;
-    result.Owner = entry.st_uid;
-    result.Group = entry.st_gid;
+    result.Mode = entry.stx_mode;
+    result.Owner = entry.stx_uid;
+    result.Group = entry.stx_gid;
     // A dangling link is still an entry: it keeps only its link bit, size 0 and its own times.
     result.Created = BirthTime(entry);
     result.Modified = FileTimeToLocalDateTime(entry.stx_mtime.tv_sec, entry.stx_mtime.tv_nsec);
