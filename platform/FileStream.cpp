@@ -92,6 +92,10 @@ std::size_t TFileStream::ReadAhead(std::size_t count) {
     Ahead = std::make_unique_for_overwrite<char[]>(count);
     try {
         AheadSize = ReadFile(Ahead.get(), count);
+        // Fewer bytes than asked for: the file ended, and Read need not ask the system again.
+        // Whoever wants the end seen here asks for a byte more than the size (a small file is
+        // then done without a read on the hashing thread).
+        Ended = AheadSize < count;
     } catch (...) {
         AheadError = std::current_exception();
     }

@@ -41,7 +41,8 @@ public:
     void ReadBuffer(void* buffer, std::size_t count);
     /// Reads up to `count` bytes from the file now and keeps them for Read, which returns them in
     /// their turn: the file is read on another thread than the one that hashes it. A read error
-    /// is kept too, for the Read that reaches it. Returns the bytes kept. Only before any Read.
+    /// is kept too, for the Read that reaches it. Returns the bytes kept; fewer than `count` when
+    /// the file ended, which Read then knows without reading again. Only before any Read.
     std::size_t ReadAhead(std::size_t count);
 
     /// The system call every stream reads with. Tests put a failing one in its place to make a

@@ -104,7 +104,7 @@ public:
     ~TFormLog() override;
 
     /// Rows as "Copy to clipboard" copies them: the selected rows, or all when none is selected,
-    /// each as GetRowText followed by CR LF.
+    /// each as GetRowText followed by ClipboardLineEnd.
     std::string GetLogText() const;
     /// The cells of the shown columns of `row`, joined by TAB.
     std::string GetRowText(int row) const;

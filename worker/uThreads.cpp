@@ -309,10 +309,12 @@ struct TDigestorThread::TPreparedFile {
         }
         try {
             Stream = std::make_unique<TFileStream>(Record->FileName);
-            // A regular file's first buffer; a FIFO or device is read when its turn comes.
+            // A regular file's first buffer; a FIFO or device is read when its turn comes. A
+            // byte more than the size it gave finds the end of a small file here, so that the
+            // worker reads nothing of it (a file is read to its end, whatever size it gave).
             if (Stream->IsRegular()) {
                 BytesAhead = Stream->ReadAhead(static_cast<std::size_t>(
-                    std::min<std::int64_t>(bufferSize, Stream->Size() - Stream->Position())));
+                    std::min<std::int64_t>(bufferSize, Stream->Size() - Stream->Position() + 1)));
             }
         } catch (...) {
             OpenError = std::current_exception();

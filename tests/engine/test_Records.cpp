@@ -173,6 +173,10 @@ TEST(HashFileList, GivesBackWhatTheRecordsHeld) {
         }
         EXPECT_EQ(log.HasSize(i), held.State == rsHashed && held.Properties.Valid);
     }
+    // Every type's digest is kept as bytes, those of the types after ED2K too.
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        EXPECT_NE(log.DigestBytes(0, static_cast<THashType>(t)), nullptr) << t;
+    }
     EXPECT_EQ(log.FolderId(0), log.FolderId(1));
     EXPECT_NE(log.FolderId(0), log.FolderId(2));
     EXPECT_EQ(log.Name(3), "");

@@ -156,11 +156,26 @@ TEST(FileStream, BytesReadAheadComeBackInTheirTurn) {
     EXPECT_EQ(rest.substr(0, 1000), content.substr(4000));
     EXPECT_EQ(stream.Position(), 5000);
 
-    TFileStream failing(path);
+    // A pseudo-file says its size is 0: the byte to spare is read ahead, the rest in its turn.
+    TFileStream pseudo("/proc/version");
+    ASSERT_EQ(pseudo.Size(), 0);
+    EXPECT_EQ(pseudo.ReadAhead(1), 1u);
+    EXPECT_GT(ReadAll(pseudo).size(), 1u);
+
+    // Asked for a byte more than the file holds, the read-ahead has seen its end: the reads that
+    // follow ask the system for nothing.
+    TFileStream whole(path);
+    EXPECT_EQ(whole.ReadAhead(content.size() + 1), content.size());
     TFileStream::SetReadCall([](int, void*, std::size_t) -> ssize_t {
         errno = EIO;
         return -1;
     });
+    std::string all(content.size() + 10, '\0');
+    EXPECT_EQ(whole.Read(all.data(), all.size()), content.size());
+    EXPECT_EQ(all.substr(0, content.size()), content);
+    EXPECT_EQ(whole.Read(all.data(), all.size()), 0u);
+
+    TFileStream failing(path);
     EXPECT_EQ(failing.ReadAhead(100), 0u);
     TFileStream::SetReadCall(nullptr);
     char byte = 0;
