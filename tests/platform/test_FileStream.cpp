@@ -160,7 +160,8 @@ TEST(FileStream, BytesReadAheadComeBackInTheirTurn) {
     TFileStream pseudo("/proc/version");
     ASSERT_EQ(pseudo.Size(), 0);
     EXPECT_EQ(pseudo.ReadAhead(1), 1u);
-    EXPECT_GT(ReadAll(pseudo).size(), 1u);
+    std::string text(4096, '\0');
+    EXPECT_GT(pseudo.Read(text.data(), text.size()), 1u);
 
     // Asked for a byte more than the file holds, the read-ahead has seen its end: the reads that
     // follow ask the system for nothing.
