@@ -29,7 +29,7 @@ public:
         }
         TChunk& chunk = Chunks.back();
         std::uint8_t* at = WriteTextLength(chunk.Data.get() + chunk.Used, path.size());
-        std::memcpy(at, path.data(), path.size());
+        std::copy_n(path.data(), path.size(), at);
         at += path.size();
         *at++ = static_cast<std::uint8_t>((item.HashTypes != 0 ? 1 : 0) | (item.Tag != 0 ? 2 : 0));
         if (item.HashTypes != 0) {
@@ -152,7 +152,7 @@ void TFileQueue::Add(std::string path) {
     Add(TFileQueueItem{std::move(path)});
 }
 
-void TFileQueue::Add(TFileQueueItem item) {
+void TFileQueue::Add(const TFileQueueItem& item) {
     {
         std::lock_guard lock(Lock);
         Items->Push(item);

@@ -52,7 +52,7 @@ public:
     TFileQueue& operator=(const TFileQueue&) = delete;
 
     void Add(std::string path);
-    void Add(TFileQueueItem item);
+    void Add(const TFileQueueItem& item);
     /// Takes the oldest path; false (and `path` empty) when none waits.
     bool Pop(std::string& path);
     /// Takes the oldest item; false (and `item` empty) when none waits.
