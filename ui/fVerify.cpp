@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QTimer>
 
@@ -257,6 +258,9 @@ void TFormVerify::ShowVerify(QWidget* owner) {
 
 void TFormVerify::RunsCleared() {
     Model->Clear();
+    // A later start may have asked to leave out missing files: the box shows what this check does.
+    const QSignalBlocker blocker(ui->CheckBoxLeaveOutMissing);
+    ui->CheckBoxLeaveOutMissing->setChecked(Verifier.LeavesOutMissing());
     ui->LabelSummary->setText(SummaryText());
     ShowTitle();
 }

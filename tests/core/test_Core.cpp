@@ -65,10 +65,18 @@ protected:
     }
     /// Starts the worker and waits until it has finished everything queued and the core has
     /// delivered all of it.
-    bool HashQueued() const {
+    /// Waits until the queue is done and at least `files` records are logged and settled: the
+    /// worker may have taken the last path without having reported it yet.
+    bool HashQueued(int files = 0) const {
         if (!Core->Run().Worker())
             Core->Start();
-        return WaitFor([this] {
+        return WaitFor([this, files] {
+            if (Core->Run().LoggedCount() < files)
+                return false;
+            for (int i = 0; i < Core->Run().LoggedCount(); ++i) {
+                if (Core->Run().Log().Items(i)->State == rsStarted)
+                    return false;
+            }
             return Core->Queue().Count() == 0 && !Core->Run().IsWorking() &&
                    !Core->Run().HasBacklog() && Core->Run().RecordInProgress() == nullptr;
         });
@@ -179,7 +187,7 @@ TEST_F(CoreTest, ErrorsAndCancelsOfTheWorkerBecomeMessages) {
     });
     Core->Queue().Add(Folder / "gone");
     Core->Queue().Add(big);
-    ASSERT_TRUE(HashQueued());
+    ASSERT_TRUE(HashQueued(2));
     // One line for the file that failed: its name and the system's reason.
     EXPECT_EQ(Messages->Lines, (std::vector<std::string>{"3 File not hashed",
                                                          Folder / "gone: No such file or directory",

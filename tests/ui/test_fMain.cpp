@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -68,6 +69,18 @@ TEST_F(MainWindowTest, HashTypeCaptionsStayClearOfTheDigestFields) {
         // The caption ends inside the box, which ends where the digest field begins.
         EXPECT_LE(row.CheckBox->x() + row.CheckBox->sizeHint().width(), row.Edit->x())
             << row.CheckBox->text().toStdString();
+    }
+}
+
+// Every caption of the file's properties is shown whole: none runs under the field beside it.
+TEST_F(MainWindowTest, PropertyCaptionsFitTheirLabels) {
+    CreateWindows();
+    const QList<QLabel*> labels = Form->findChildren<QLabel*>(QRegularExpression("^Label"));
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel* label : labels) {
+        if (label->isVisibleTo(Form)) {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        }
     }
 }
 

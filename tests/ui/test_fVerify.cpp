@@ -110,6 +110,17 @@ TEST_F(VerifyWindowTest, AChecksumFileThatCannotBeReadIsReportedWithWhyAndTheOth
     Core->VerifyFiles({mirror});
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 1; }));
     EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(), "1 OK, 1 missing left out");
+    // A later start's --ignore-missing: the box shows it.
+    auto* leaveOut = FormVerify().findChild<QCheckBox*>("CheckBoxLeaveOutMissing");
+    leaveOut->setChecked(false);
+    TCommandLine handedOver;
+    handedOver.VerifyFiles = {mirror};
+    handedOver.IgnoreMissing = true;
+    Core->ProcessCommandLine();
+    Core->AddCommandLine(handedOver);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() > 2; }));
+    EXPECT_TRUE(leaveOut->isChecked());
+    EXPECT_EQ(FormVerify().findChild<QLabel*>("LabelSummary")->text(), "1 OK, 1 missing left out");
     const QString messages = MessageLines().join("\n");
     const std::pair<std::string, QString> cases[] = {{gone, std::strerror(ENOENT)},
                                                      {fifo, "Not a regular file"}};
