@@ -205,7 +205,9 @@ void THashRun::Deliver(const TWorkerReport& report) {
     case weFileStarted:
         if (!report.Record)
             break;
-        ++Started;
+        // A file read again fills its record's place in the log anew and is counted once.
+        if (!FileLog.Contains(report.Record.get()))
+            ++Started;
         FileLog.Add(*report.Record);
         // The worker works on one file at a time and reports its end before it starts the next.
         InProgress = report.Record;

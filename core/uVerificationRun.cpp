@@ -104,10 +104,12 @@ int TVerificationRun::FileHashed(const THashFile& record) {
         Settle(static_cast<std::size_t>(index), vrOK);
     } else if (!item.Retried && Queue != nullptr &&
                (item.Entry.Candidates & ~HashTypeBit(item.Entry.HashType)) != 0) {
-        // Hashed with the likeliest type only: once more with every type of its length.
+        // Hashed with the likeliest type only: once more with every type of its length, into
+        // the same record of the log.
         item.Retried = true;
         Queue->Add(TFileQueueItem{item.Entry.Path, item.Entry.Candidates,
-                                  Tag(static_cast<std::size_t>(index))});
+                                  Tag(static_cast<std::size_t>(index)), record.LogItem,
+                                  record.LogSerial});
         return -1;
     } else {
         Settle(static_cast<std::size_t>(index), vrFailed);

@@ -391,7 +391,8 @@ public:
     /// Reads the file's properties; EDigestorError "Failed to read file properties" if not found.
     void ReadProperties();
 
-    /// Its index in the log; set by the log alone, as it adds the record.
+    /// Its index in the log; set by the log as it adds the record, or before by whoever reads a
+    /// logged file again into its record's place (with LogSerial).
     std::int32_t LogItem = 0;
     /// Names the log (and the log's generation: a cleared log is a new one) that LogItem is an
     /// index of; 0 until a log adds the record.

@@ -41,6 +41,18 @@ std::uint32_t THashFileList::FolderOf(std::string_view folder) {
 }
 
 int THashFileList::Add(THashFile& record) {
+    if (Contains(&record)) {
+        // The file read again takes its record's place, which it fills anew.
+        TEntry& entry = Entry(record.LogItem);
+        entry.Types = 0;
+        entry.Valid = 0;
+        if (entry.TextHashes != 0) {
+            TextHashes.erase(record.LogItem);
+            entry.TextHashes = 0;
+        }
+        Update(record);
+        return record.LogItem;
+    }
     if (EntryCount >= 0x7FFFFFFF) {
         throw std::length_error("the log is full");
     }

@@ -21,7 +21,8 @@ public:
         const std::string& path = item.Path;
         const std::size_t size = TextLengthBytes(path.size()) + path.size() + 1 +
                                  (item.HashTypes != 0 ? sizeof(THashTypes) : 0) +
-                                 (item.Tag != 0 ? sizeof(std::uint64_t) : 0);
+                                 (item.Tag != 0 ? sizeof(std::uint64_t) : 0) +
+                                 (item.LogSerial != 0 ? LogPlaceBytes : 0);
         if (Chunks.empty() || Chunks.back().Capacity - Chunks.back().Used < size) {
             const std::size_t capacity = std::max(size, TByteArena::ChunkSize);
             Chunks.push_back(
@@ -31,7 +32,8 @@ public:
         std::uint8_t* at = WriteTextLength(chunk.Data.get() + chunk.Used, path.size());
         std::copy_n(path.data(), path.size(), at);
         at += path.size();
-        *at++ = static_cast<std::uint8_t>((item.HashTypes != 0 ? 1 : 0) | (item.Tag != 0 ? 2 : 0));
+        *at++ = static_cast<std::uint8_t>((item.HashTypes != 0 ? 1 : 0) | (item.Tag != 0 ? 2 : 0) |
+                                          (item.LogSerial != 0 ? 4 : 0));
         if (item.HashTypes != 0) {
             std::memcpy(at, &item.HashTypes, sizeof(THashTypes));
             at += sizeof(THashTypes);
@@ -39,6 +41,11 @@ public:
         if (item.Tag != 0) {
             std::memcpy(at, &item.Tag, sizeof(std::uint64_t));
             at += sizeof(std::uint64_t);
+        }
+        if (item.LogSerial != 0) {
+            std::memcpy(at, &item.LogSerial, sizeof(std::uint64_t));
+            std::memcpy(at + sizeof(std::uint64_t), &item.LogItem, sizeof(std::int32_t));
+            at += LogPlaceBytes;
         }
         chunk.Used += size;
         ++Total;
@@ -105,6 +112,8 @@ public:
     std::uint64_t Generation = 0;
 
 private:
+    static constexpr std::size_t LogPlaceBytes = sizeof(std::uint64_t) + sizeof(std::int32_t);
+
     struct TChunk {
         std::unique_ptr<std::uint8_t[]> Data;
         std::size_t Capacity = 0;
@@ -119,6 +128,8 @@ private:
         const std::uint8_t flags = *at++;
         THashTypes types = 0;
         std::uint64_t tag = 0;
+        std::uint64_t logSerial = 0;
+        std::int32_t logItem = 0;
         if ((flags & 1) != 0) {
             std::memcpy(&types, at, sizeof(THashTypes));
             at += sizeof(THashTypes);
@@ -127,10 +138,17 @@ private:
             std::memcpy(&tag, at, sizeof(std::uint64_t));
             at += sizeof(std::uint64_t);
         }
+        if ((flags & 4) != 0) {
+            std::memcpy(&logSerial, at, sizeof(std::uint64_t));
+            std::memcpy(&logItem, at + sizeof(std::uint64_t), sizeof(std::int32_t));
+            at += LogPlaceBytes;
+        }
         if (item != nullptr) {
             item->Path.assign(reinterpret_cast<const char*>(path), length);
             item->HashTypes = types;
             item->Tag = tag;
+            item->LogItem = logItem;
+            item->LogSerial = logSerial;
         }
         return static_cast<std::size_t>(at - data);
     }
@@ -301,6 +319,8 @@ struct TDigestorThread::TPreparedFile {
         // is the worker, once it has taken the next file or gone idle.
         Record = std::make_shared<THashFile>(std::move(Item.Path));
         Record->Tag = Item.Tag;
+        Record->LogItem = Item.LogItem;
+        Record->LogSerial = Item.LogSerial;
         try {
             Record->ReadProperties();
         } catch (...) {

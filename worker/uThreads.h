@@ -27,6 +27,10 @@ struct TFileQueueItem {
     std::string Path;
     THashTypes HashTypes = 0; ///< 0: the worker's types
     std::uint64_t Tag = 0;    ///< copied to THashFile::Tag
+    /// A file read again: the log place its record fills anew (THashFile::LogItem and
+    /// LogSerial); LogSerial 0 for a file read for the first time.
+    std::int32_t LogItem = 0;
+    std::uint64_t LogSerial = 0;
 };
 
 /// Names an item taken ahead of its turn (TFileQueue::TakeAhead).

@@ -36,14 +36,18 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
     return true;
 }
 
-/// Checks `checksumFile` on a core of its own and returns its outcome once every entry has one.
-inline TVerificationRun Verify(const std::string& checksumFile, bool leaveOutMissing = false) {
+/// Checks `checksumFile` on a core of its own and returns its outcome once every entry has one;
+/// `inspect` sees the core before it goes.
+inline TVerificationRun Verify(const std::string& checksumFile, bool leaveOutMissing = false,
+                               const std::function<void(TCore&)>& inspect = {}) {
     EnsureApplication();
     TCore core({});
     core.Verifier().SetLeaveOutMissing(leaveOutMissing);
     core.Start();
     core.VerifyFiles({checksumFile});
     EXPECT_TRUE(WaitFor([&] { return core.Verifier().AllDone(); }));
+    if (inspect)
+        inspect(core);
     if (core.Verifier().Runs().empty())
         return TVerificationRun(TVerificationList{});
     return *core.Verifier().Runs().front();

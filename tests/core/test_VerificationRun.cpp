@@ -1,6 +1,7 @@
 // Checking checksum files over the real hashing worker: the outcome of each entry, files made by
 // the checksum tools of the field, and files of our own writer read back.
 
+#include "uHashRun.h"
 #include "uVerificationFile.h"
 #include "uVerificationRun.h"
 
@@ -75,7 +76,18 @@ TEST(VerificationRun, OutcomeOfEachEntry) {
     for (const auto& row : rows) {
         text += row.Line + "\n";
     }
-    const TVerificationRun run = Verify(folder.Write("sums/list.txt", text));
+    // Every entry has one record in the log, in the list's order; one read again for another
+    // type of its length holds the digests of every type it was read with.
+    int logged = 0;
+    THashTypes retriedTypes = 0;
+    const TVerificationRun run =
+        Verify(folder.Write("sums/list.txt", text), false, [&](TCore& core) {
+            logged = core.Run().Log().Count();
+            retriedTypes = logged > 8 ? core.Run().Log().Types(8) : 0;
+        });
+    EXPECT_EQ(logged, static_cast<int>(std::size(rows)));
+    EXPECT_TRUE(InSet(retriedTypes, htRIPEMD128));
+    EXPECT_TRUE(InSet(retriedTypes, htMD4));
 
     ASSERT_EQ(run.Items.size(), std::size(rows));
     for (std::size_t i = 0; i < run.Items.size(); ++i) {
