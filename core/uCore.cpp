@@ -38,6 +38,7 @@ TCore::TCore(std::string settingsFile, QObject* parent)
 }
 
 TCore::~TCore() {
+    Search.reset();
     Stop();
 }
 
@@ -66,6 +67,8 @@ void TCore::Start() {
 }
 
 void TCore::Stop() {
+    if (Search)
+        Search->Stop();
     HashRun->Stop();
 }
 
@@ -119,28 +122,64 @@ void TCore::AddPaths(const std::vector<std::string>& paths) {
         emit PathsAdded();
         return;
     }
+    // Files are queued at once while nothing is searched; from the first folder on the search's
+    // thread takes the rest, so that a big tree never holds up the window.
+    std::vector<TPathSearch::TPath> searched;
     for (const std::string& given : paths) {
         // A relative path would be taken from wherever a reader of a saved checksum file stands;
         // from the root it names the file the user meant.
-        const std::string path = AbsolutePath(given);
-        switch (GetPathKind(path)) {
-        case pkFile:
-            FileQueue->Add(path);
-            break;
-        case pkFolder:
-            SearchFolder(
-                path, [this](const std::string& file) { FileQueue->Add(file); },
-                [this](const std::string& folder, const std::string& reason) {
-                    // Its files are missing from the log: the user must know, and why.
-                    Message(mkWarning, "Folder cannot be listed", {folder, reason});
-                });
-            break;
-        case pkNone:
-            Message(mkWarning, "File not found", {given});
-            break;
+        std::string path = AbsolutePath(given);
+        if (searched.empty() && !IsSearching()) {
+            switch (GetPathKind(path)) {
+            case pkFile:
+                FileQueue->Add(path);
+                continue;
+            case pkFolder:
+                break;
+            case pkNone:
+                Message(mkWarning, "File not found", {given});
+                continue;
+            }
         }
+        searched.push_back({given, std::move(path)});
     }
+    if (!searched.empty())
+        SearchPaths(std::move(searched));
     emit PathsAdded();
+}
+
+void TCore::SearchPaths(std::vector<TPathSearch::TPath> paths) {
+    if (!Search) {
+        // The search reports from its own thread; what it tells reaches the core on the core's.
+        TPathSearch::THandlers handlers;
+        handlers.NotFound = [this](const std::string& path) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, path] { Guarded([&] { Message(mkWarning, "File not found", {path}); }); },
+                Qt::QueuedConnection);
+        };
+        handlers.FolderError = [this](const std::string& folder, const std::string& reason) {
+            // Its files are missing from the log: the user must know, and why.
+            QMetaObject::invokeMethod(
+                this,
+                [this, folder, reason] {
+                    Guarded([&] {
+                        Message(mkWarning, "Folder cannot be listed", {folder, reason});
+                    });
+                },
+                Qt::QueuedConnection);
+        };
+        handlers.Finished = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { Guarded([this] { emit PathsAdded(); }); }, Qt::QueuedConnection);
+        };
+        Search = std::make_unique<TPathSearch>(FileQueue, std::move(handlers));
+    }
+    Search->Add(std::move(paths));
+}
+
+bool TCore::IsSearching() const {
+    return Search && Search->Busy();
 }
 
 void TCore::AddDroppedFiles(const QByteArray& uriList) {
@@ -187,6 +226,8 @@ void TCore::SkipFile() {
 }
 
 void TCore::Cancel() {
+    if (Search)
+        Search->Stop();
     HashRun->Cancel();
 }
 

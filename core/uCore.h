@@ -3,6 +3,7 @@
 #include "uCommandLine.h"
 #include "uConfig.h"
 #include "uDigestor.h"
+#include "uPathSearch.h"
 #include "uUserMessage.h"
 #include "uVerificationFile.h"
 
@@ -98,8 +99,10 @@ public:
 
     // Adding files.
 
-    /// Queues a file, or every file of a folder (searched recursively), or reports that the
-    /// path names nothing.
+    /// Queues a file, or every file of a folder (searched recursively, on a thread of its own:
+    /// the paths from the first folder on are queued after the call, in their order, and
+    /// PathsAdded comes again when they are), or reports that the path names nothing. A relative
+    /// path is taken from the current working folder at the call.
     void AddPath(const std::string& path);
     void AddPaths(const std::vector<std::string>& paths);
     /// Adds the local files of a dropped "text/uri-list".
@@ -118,8 +121,10 @@ public:
     // Steering the worker.
 
     void SkipFile();
-    /// Drops the waiting paths and abandons the file being read.
+    /// Drops the waiting paths, stops the folder search and abandons the file being read.
     void Cancel();
+    /// Paths given are still being searched for their files.
+    bool IsSearching() const;
     void ClearLog();
     /// Bytes per second the worker read since the previous sample, by the program's clock; -1
     /// while there is no worker.
@@ -160,7 +165,8 @@ signals:
     void MessageAdded(const TUserMessage& message);
     /// "Use upper case hashes" changed: the digests on show take the new case.
     void HashCaseChanged();
-    /// Paths were added to the queue, or reported missing; not for an empty list.
+    /// Paths were added to the queue, reported missing or handed to the folder search; again
+    /// when the search has queued them. Not for an empty list.
     void PathsAdded();
     /// The digests of a text.
     void TextHashed(const THashList& hashes);
@@ -185,6 +191,8 @@ private:
     void CompareWithPrevious(const THashFilePtr& record);
     /// A writer of the log as `request` asks, the target's folder and the log's records set.
     TVerificationWriter LogWriter(const TSaveLogRequest& request, int& index) const;
+    /// Hands `paths` to the search's thread, made with the first.
+    void SearchPaths(std::vector<TPathSearch::TPath> paths);
     void Message(TMessageKind kind, std::string text, std::vector<std::string> details,
                  std::string reason = {});
 
@@ -203,4 +211,6 @@ private:
     bool NoHashTypeTold = false;
     std::chrono::steady_clock::time_point LastSpeedTime;
     std::int64_t LastSpeedBytes = 0;
+    /// Last, so that its thread has ended before anything it reports to goes.
+    std::unique_ptr<TPathSearch> Search;
 };

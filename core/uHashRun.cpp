@@ -206,7 +206,7 @@ void THashRun::Deliver(const TWorkerReport& report) {
         if (!report.Record)
             break;
         // A file read again fills its record's place in the log anew and is counted once.
-        if (!FileLog.Contains(report.Record.get()))
+        if (!report.Record->FillsLogItem || !FileLog.Contains(report.Record.get()))
             ++Started;
         FileLog.Add(*report.Record);
         // The worker works on one file at a time and reports its end before it starts the next.

@@ -392,11 +392,13 @@ public:
     void ReadProperties();
 
     /// Its index in the log; set by the log as it adds the record, or before by whoever reads a
-    /// logged file again into its record's place (with LogSerial).
+    /// logged file again into its record's place (with LogSerial and FillsLogItem).
     std::int32_t LogItem = 0;
     /// Names the log (and the log's generation: a cleared log is a new one) that LogItem is an
     /// index of; 0 until a log adds the record.
     std::uint64_t LogSerial = 0;
+    /// The file is read again: the log fills the place LogItem names anew instead of adding one.
+    bool FillsLogItem = false;
     /// Written and read on the run's thread only; the worker never touches it.
     TRecordState State = rsStarted;
     /// Names the checksum-file entry this record verifies; 0 for a file hashed for itself.

@@ -41,7 +41,7 @@ std::uint32_t THashFileList::FolderOf(std::string_view folder) {
 }
 
 int THashFileList::Add(THashFile& record) {
-    if (Contains(&record)) {
+    if (record.FillsLogItem && Contains(&record)) {
         // The file read again takes its record's place, which it fills anew.
         TEntry& entry = Entry(record.LogItem);
         entry.Types = 0;

@@ -29,8 +29,8 @@ public:
 
     int Count() const { return static_cast<int>(EntryCount); }
     /// Appends what `record` holds (see Update), sets its LogItem and LogSerial and returns that
-    /// index. A record that names a place in this log already (a file read again) fills that
-    /// place anew instead.
+    /// index. A record read again (FillsLogItem) that names a place in this log fills that place
+    /// anew instead.
     int Add(THashFile& record);
     int Add(const THashFilePtr& record) { return Add(*record); }
     /// Takes the record's state into its place in the log and, once it is hashed, its size and

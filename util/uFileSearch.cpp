@@ -22,8 +22,9 @@ struct TFolderId {
 
 class TFolderSearch {
 public:
-    TFolderSearch(const TFileFoundProc& fileFound, const TFolderErrorProc& folderError)
-        : FileFound(fileFound), FolderError(folderError) {}
+    TFolderSearch(const TFileFoundProc& fileFound, const TFolderErrorProc& folderError,
+                  const std::function<bool()>& stopped)
+        : FileFound(fileFound), FolderError(folderError), Stopped(stopped) {}
 
     // `folder` ends with "/". One pass of readdir per folder: files are reported as they come,
     // subfolder names are kept for after the folder's files, so that a folder is listed once.
@@ -55,7 +56,7 @@ public:
 
         std::vector<std::string> subfolders;
         const std::size_t folderLength = folder.size();
-        for (;;) {
+        while (!IsStopped()) {
             // readdir tells its end from an error only by errno. What was listed before an error
             // is kept, subfolders included.
             errno = 0;
@@ -82,6 +83,8 @@ public:
 
         SearchPath.push_back(id);
         for (const std::string& subfolder : subfolders) {
+            if (IsStopped())
+                break;
             folder.append(subfolder);
             folder.push_back('/');
             Search(folder);
@@ -104,6 +107,8 @@ private:
         return S_ISDIR(entryStat.st_mode);
     }
 
+    bool IsStopped() const { return Stopped && Stopped(); }
+
     void Failed(const std::string& folder, int error) {
         if (FolderError)
             FolderError(folder, SystemErrorText(error));
@@ -111,17 +116,18 @@ private:
 
     const TFileFoundProc& FileFound;
     const TFolderErrorProc& FolderError;
+    const std::function<bool()>& Stopped;
     std::vector<TFolderId> SearchPath;
 };
 
 } // namespace
 
 void SearchFolder(const std::string& path, const TFileFoundProc& fileFound,
-                  const TFolderErrorProc& folderError) {
+                  const TFolderErrorProc& folderError, const std::function<bool()>& stopped) {
     std::string folder = path;
     if (folder.empty() || folder.back() != '/')
         folder.push_back('/');
-    TFolderSearch search(fileFound, folderError);
+    TFolderSearch search(fileFound, folderError, stopped);
     search.Search(folder);
 }
 

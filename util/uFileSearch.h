@@ -17,8 +17,10 @@ using TFolderErrorProc = std::function<void(const std::string& folder, const std
 /// folder is searched like a folder, but a folder already on the current search path (same device
 /// and inode) is not entered again, so link loops end. A folder that cannot be listed, wholly or
 /// in part, contributes what was listed, goes to `folderError` and does not end the search.
+/// `stopped`, asked before each entry, ends the search early when it says true.
 void SearchFolder(const std::string& path, const TFileFoundProc& fileFound,
-                  const TFolderErrorProc& folderError = {});
+                  const TFolderErrorProc& folderError = {},
+                  const std::function<bool()>& stopped = {});
 
 /// What a path names, as the adding of paths tells files from folders.
 enum TPathKind : int {

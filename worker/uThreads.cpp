@@ -321,6 +321,7 @@ struct TDigestorThread::TPreparedFile {
         Record->Tag = Item.Tag;
         Record->LogItem = Item.LogItem;
         Record->LogSerial = Item.LogSerial;
+        Record->FillsLogItem = Item.LogSerial != 0;
         try {
             Record->ReadProperties();
         } catch (...) {

@@ -57,6 +57,9 @@ protected:
 
     /// The paths waiting in the queue, taken out of it.
     std::vector<std::string> TakeQueued() const {
+        // A folder's files are queued by the search's thread, whose reports then arrive.
+        EXPECT_TRUE(WaitFor([this] { return !Core->IsSearching(); }));
+        QCoreApplication::processEvents();
         std::vector<std::string> paths;
         std::string path;
         while (Core->Queue().Pop(path))
@@ -71,7 +74,7 @@ protected:
         if (!Core->Run().Worker())
             Core->Start();
         return WaitFor([this, files] {
-            if (Core->Run().LoggedCount() < files)
+            if (Core->IsSearching() || Core->Run().LoggedCount() < files)
                 return false;
             for (int i = 0; i < Core->Run().LoggedCount(); ++i) {
                 if (Core->Run().Log().Items(i)->State == rsStarted)
@@ -108,13 +111,23 @@ TEST_F(CoreTest, FilesAndFoldersAreQueuedInOrderAndMissingPathsReported) {
     Core->AddPaths({first, Folder / "a", Folder / "missing", odd});
     EXPECT_EQ(TakeQueued(), (std::vector<std::string>{first, inner, deeper, odd}));
     EXPECT_EQ(Messages->Lines, (std::vector<std::string>{"2 File not found", Folder / "missing"}));
-    EXPECT_EQ(added, 1);
+    // Once for the call, once more when the search has queued the folder's files.
+    EXPECT_EQ(added, 2);
 
     // A dropped list of URIs: the exact bytes of every local file, nothing of other schemes.
     Core->AddDroppedFiles("file://" + QByteArray::fromStdString(first) + "\r\nhttp://x/y\r\n" +
                           "file://" + QByteArray::fromStdString(Folder.Path) +
                           "/odd%20%E9%0A%20name\r\n");
     EXPECT_EQ(TakeQueued(), (std::vector<std::string>{first, odd}));
+
+    // A file added while a folder is searched waits for the folder's files; Cancel drops what
+    // the search has not queued yet, and it queues nothing afterwards.
+    Core->AddPaths({Folder / "a"});
+    Core->AddPaths({odd});
+    EXPECT_EQ(TakeQueued(), (std::vector<std::string>{inner, deeper, odd}));
+    Core->AddPaths({Folder / "a", odd});
+    Core->Cancel();
+    EXPECT_EQ(TakeQueued(), std::vector<std::string>{});
 }
 
 // A folder that cannot be listed leaves its files out of the log: the user is told which folder
@@ -125,6 +138,7 @@ TEST_F(CoreTest, UnlistableFolderIsReportedAndTheRestOfTheTreeIsAdded) {
     Folder.Write("tree/closed/secret", "s");
     const std::string kept = Folder.Write("tree/open/kept", "k");
     ASSERT_EQ(::chmod((Folder / "tree/closed").c_str(), 0), 0);
+    std::vector<std::string> queued;
     {
         const TOrdinaryFileAccess access;
         if (!access.Holds()) {
@@ -132,9 +146,10 @@ TEST_F(CoreTest, UnlistableFolderIsReportedAndTheRestOfTheTreeIsAdded) {
             GTEST_SKIP() << "the super-user's file access rights would not go";
         }
         Core->AddPath(Folder / "tree");
+        queued = TakeQueued();
     }
     ::chmod((Folder / "tree/closed").c_str(), 0755);
-    EXPECT_EQ(TakeQueued(), std::vector<std::string>{kept});
+    EXPECT_EQ(queued, std::vector<std::string>{kept});
     EXPECT_EQ(Messages->Lines,
               (std::vector<std::string>{"2 Folder cannot be listed", Folder / "tree/closed/",
                                         "Permission denied"}));

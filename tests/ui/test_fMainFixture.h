@@ -290,14 +290,15 @@ protected:
         return WaitFor([&] {
             // The queue before the worker: a path is queued until the worker counts as working.
             return Panel(5) == text &&
-                   (text != "Finished" || (Core->Queue().Count() == 0 && !Form->IsShowingWork()));
+                   (text != "Finished" ||
+                    (!Core->IsSearching() && Core->Queue().Count() == 0 && !Form->IsShowingWork()));
         });
     }
     /// Waits until the worker has finished every queued file.
     bool WaitUntilIdle() {
         return WaitFor([&] {
-            return Panel(5) != "Working..." && Core->Run().Worker() && Core->Queue().Count() == 0 &&
-                   !Form->IsShowingWork();
+            return Panel(5) != "Working..." && Core->Run().Worker() && !Core->IsSearching() &&
+                   Core->Queue().Count() == 0 && !Form->IsShowingWork();
         });
     }
     /// Waits until the worker is hashing `path`.

@@ -75,6 +75,18 @@ TEST_F(FileSearchTest, FilesOfAFolderComeBeforeItsSubfolders) {
               (std::vector<std::string>{Root + "/x", Root + "/s/y", Root + "/s/t/z"}));
 }
 
+TEST_F(FileSearchTest, StopsWhenAskedTo) {
+    MakeFile("x");
+    MakeFile("y");
+    MakeFolder("s");
+    MakeFile("s/z");
+    std::vector<std::string> found;
+    SearchFolder(
+        Root, [&](const std::string& path) { found.push_back(path); }, {},
+        [&] { return !found.empty(); });
+    EXPECT_EQ(found.size(), 1u);
+}
+
 TEST_F(FileSearchTest, TrailingDelimiterIsNotDoubled) {
     MakeFile("x");
     EXPECT_EQ(Search(Root + "/"), std::vector<std::string>{Root + "/x"});
