@@ -311,6 +311,9 @@ void TFormMain::SetupForm() {
     TimerSpeed->setObjectName("TimerSpeed");
     TimerSpeed->setInterval(1000);
     GuardedConnect(TimerSpeed, &QTimer::timeout, this, &TFormMain::TimerSpeedTimer);
+    StagedTimer = new QTimer(this);
+    StagedTimer->setSingleShot(true);
+    GuardedConnect(StagedTimer, &QTimer::timeout, this, &TFormMain::ShowStagedNow);
 
     ui->EditFile->installEventFilter(this);
     ConnectActions();
@@ -878,6 +881,7 @@ void TFormMain::WMAfterShow() {
 
 // The core puts the error itself into the messages list.
 void TFormMain::HandleError() {
+    Staged.Now = true;
     SetStatusText("Error");
 }
 
@@ -910,12 +914,16 @@ void TFormMain::HandleProgress(int percent) {
 
 // The core puts the cancelled file into the messages list.
 void TFormMain::HandleFileCancelled() {
+    Staged.Now = true;
     UpdateCountsPanel();
     SetStatusText("Cancelled");
     SetProgress(-1);
 }
 
 void TFormMain::HandleWorkingChanged(bool working) {
+    // The outcome is shown with "Finished" (or "Cancelled", "Error"), not a moment later.
+    if (!working)
+        Staged.Now = true;
     RepaintStatusBar();
     SetStatusText(working ? "Working..." : "Finished");
     // The last file waiting is done: its digests are the ones the user may have a copy of.
@@ -1021,7 +1029,7 @@ void TFormMain::ActionMatchClipboardExecute() {
 }
 
 void TFormMain::CheckClipboardSoon() {
-    if (Staged.Active) {
+    if (Staging()) {
         Staged.ClipboardCheck = true;
     } else {
         CheckClipboard();
@@ -1066,16 +1074,39 @@ void TFormMain::MarkClipboardMatch(THashTypes matching) {
 }
 
 // Each display operation shows at once, or, during a slice of the run's events, notes what is to
-// be shown; ShowStaged shows the outcome of the slice when it ends.
+// be shown; ShowStaged shows the outcome of the slice when it ends. A burst of small files makes
+// slices by the thousand a second: what they leave is shown at most every DisplayInterval (and at
+// once when the run ends), so that the window paints no more often than anybody can see.
 
 void TFormMain::BeginStaging() {
-    Staged = TStagedDisplay();
     Staged.Active = true;
 }
 
 void TFormMain::ShowStaged() {
+    Staged.Active = false;
+    const bool due = Staged.Now || !LastShown.isValid() || LastShown.elapsed() >= DisplayIntervalMs;
+    if (due) {
+        ShowStagedNow();
+    } else if (!StagedTimer->isActive()) {
+        StagedTimer->start(static_cast<int>(DisplayIntervalMs - LastShown.elapsed()));
+    }
+}
+
+bool TFormMain::Staging() {
+    if (Staged.Active)
+        return true;
+    // What an earlier slice left comes first.
+    if (Staged.HasContent())
+        ShowStagedNow();
+    return false;
+}
+
+void TFormMain::ShowStagedNow() {
+    StagedTimer->stop();
+    LastShown.start();
     TStagedDisplay staged = std::move(Staged);
     Staged = TStagedDisplay();
+    Staged.Active = staged.Active;
     if (staged.NameSet)
         ShowFileNameNow(staged.Name);
     if (staged.Properties == TStagedDisplay::dpClear) {
@@ -1097,7 +1128,7 @@ void TFormMain::ShowStaged() {
 }
 
 void TFormMain::ClearFileDisplay() {
-    if (Staged.Active) {
+    if (Staging()) {
         Staged.NameSet = true;
         Staged.Name.clear();
         Staged.Properties = TStagedDisplay::dpClear;
@@ -1117,7 +1148,7 @@ void TFormMain::ClearFilePropertiesNow() {
 }
 
 void TFormMain::ClearHashFields() {
-    if (Staged.Active) {
+    if (Staging()) {
         Staged.Hashes = TStagedDisplay::dpClear;
     } else {
         ClearHashFieldsNow();
@@ -1131,7 +1162,7 @@ void TFormMain::ClearHashFieldsNow() {
 }
 
 void TFormMain::ShowFileName(const std::string& path) {
-    if (Staged.Active) {
+    if (Staging()) {
         Staged.NameSet = true;
         Staged.Name = path;
     } else {
@@ -1144,7 +1175,7 @@ void TFormMain::ShowFileNameNow(const std::string& path) {
 }
 
 void TFormMain::ShowFileProperties(const TFileProperties& properties) {
-    if (Staged.Active) {
+    if (Staging()) {
         Staged.Properties = TStagedDisplay::dpShow;
         Staged.ShownProperties = properties;
     } else {
@@ -1161,7 +1192,7 @@ void TFormMain::ShowFilePropertiesNow(const TFileProperties& properties) {
 }
 
 void TFormMain::ShowHashes(const THashList& hashes) {
-    if (Staged.Active) {
+    if (Staging()) {
         Staged.Hashes = TStagedDisplay::dpShow;
         Staged.ShownHashes = hashes;
     } else {
@@ -1381,7 +1412,7 @@ void TFormMain::SetStatusText(const QString& text) {
 }
 
 void TFormMain::SetProgress(int percent) {
-    if (Staged.Active) {
+    if (Staging()) {
         Staged.ProgressSet = true;
         Staged.Progress = percent;
     } else {
@@ -1407,7 +1438,7 @@ void TFormMain::SetSpeed(std::int64_t bytesPerSecond) {
 }
 
 void TFormMain::UpdateCountsPanel() {
-    if (Staged.Active) {
+    if (Staging()) {
         Staged.CountsChanged = true;
     } else {
         UpdateCountsPanelNow();

@@ -3,6 +3,7 @@
 #include "uDigestor.h"
 #include "uUserMessage.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -222,7 +223,15 @@ private:
         int Progress = -1;
         bool CountsChanged = false;
         bool ClipboardCheck = false;
+        /// Shown when the slice ends, however soon after the last: the run has ended.
+        bool Now = false;
+
+        bool HasContent() const {
+            return NameSet || Properties != dpKeep || Hashes != dpKeep || ProgressSet ||
+                   CountsChanged || ClipboardCheck;
+        }
     };
+    static constexpr qint64 DisplayIntervalMs = 40;
 
     void SetupForm();
     void ConnectActions();
@@ -233,6 +242,9 @@ private:
     void AddMessageLine(const QString& text, TMessageKind kind);
     void BeginStaging();
     void ShowStaged();
+    /// Whether a display operation is to be staged; shows what an earlier slice left first.
+    bool Staging();
+    void ShowStagedNow();
     void ShowFileNameNow(const std::string& path);
     void ShowFilePropertiesNow(const TFileProperties& properties);
     void ShowHashesNow(const THashList& hashes);
@@ -266,6 +278,9 @@ private:
     QMenu* PopupMenu_HashTypes = nullptr;
     QMenu* PopupMenu_Messages = nullptr;
     QTimer* TimerSpeed = nullptr;
+    /// Shows what the last slices left once DisplayInterval has passed.
+    QTimer* StagedTimer = nullptr;
+    QElapsedTimer LastShown;
     QPointer<TFormLog> FormLog;
     QPointer<TFormText> FormText;
     QPointer<TFormCompare> FormCompare;
