@@ -35,6 +35,10 @@ TCore::TCore(std::string settingsFile, QObject* parent)
                    });
     GuardedConnect(run, &THashRun::FileHashed, this, &TCore::FileHashed);
     connect(FileVerifier.get(), &TVerifier::MessageAdded, this, &TCore::MessageAdded);
+    GuardedConnect(FileVerifier.get(), &TVerifier::FilesRead, this, [](TCore* core) {
+        if (!core->PathsAfterReading.empty())
+            core->AddPaths(std::exchange(core->PathsAfterReading, {}));
+    });
 }
 
 TCore::~TCore() {
@@ -213,7 +217,13 @@ void TCore::RunCommandLine(const TCommandLine& commandLine) {
         FileVerifier->SetLeaveOutMissing(true);
     if (!commandLine.VerifyFiles.empty())
         VerifyFiles(commandLine.VerifyFiles);
-    AddPaths(commandLine.Paths);
+    if (FileVerifier->IsReading() && !commandLine.Paths.empty()) {
+        // The checksum files' entries come first, as the command line names them first.
+        for (const std::string& path : commandLine.Paths)
+            PathsAfterReading.push_back(AbsolutePath(path));
+    } else {
+        AddPaths(commandLine.Paths);
+    }
     if (commandLine.ChooseVerifyFiles)
         emit ChecksumFilesWanted();
 }
@@ -226,6 +236,7 @@ void TCore::SkipFile() {
 }
 
 void TCore::Cancel() {
+    PathsAfterReading.clear();
     if (Search)
         Search->Stop();
     HashRun->Cancel();

@@ -211,6 +211,8 @@ private:
     bool NoHashTypeTold = false;
     std::chrono::steady_clock::time_point LastSpeedTime;
     std::int64_t LastSpeedBytes = 0;
+    /// Paths of a command line that wait for its checksum files to be read.
+    std::vector<std::string> PathsAfterReading;
     /// Last, so that its thread has ended before anything it reports to goes.
     std::unique_ptr<TPathSearch> Search;
 };

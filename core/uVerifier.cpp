@@ -3,6 +3,9 @@
 #include "Exception.h"
 #include "GuardedConnect.h"
 #include "uHashRun.h"
+#include "uJobThread.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -24,11 +27,15 @@ TVerifier::TVerifier(THashRun& run, QObject* parent) : QObject(parent), Run(&run
     });
 }
 
-TVerifier::~TVerifier() = default;
+TVerifier::~TVerifier() {
+    // Its thread has ended before anything it reports to goes.
+    Reader.reset();
+}
 
 bool TVerifier::AllDone() const {
-    return !FileRuns.empty() && std::all_of(FileRuns.begin(), FileRuns.end(),
-                                            [](const auto& run) { return run->Done(); });
+    return ReadsPending == 0 && !FileRuns.empty() &&
+           std::all_of(FileRuns.begin(), FileRuns.end(),
+                       [](const auto& run) { return run->Done(); });
 }
 
 void TVerifier::Message(TMessageKind kind, std::string text, std::string detail,
@@ -37,54 +44,86 @@ void TVerifier::Message(TMessageKind kind, std::string text, std::string detail,
 }
 
 void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
-    // Finished files make room for the new ones; files still being checked stay.
-    if (std::all_of(FileRuns.begin(), FileRuns.end(),
-                    [](const auto& run) { return run->Done(); }) &&
-        !FileRuns.empty()) {
+    // Finished files make room for the new ones; files still being checked (or read) stay.
+    if (AllDone()) {
         FileRuns.clear();
         Cancelled.clear();
         Problems = 0;
         Unlisted.clear();
         emit RunsCleared();
     }
+    if (!Reader)
+        Reader = std::make_unique<TJobThread>();
+    // A list of a million entries takes seconds to read: the reader's thread reads each file and
+    // makes its entries, the verifier takes them in the order given.
     for (const std::string& fileName : checksumFiles) {
-        std::unique_ptr<TVerificationRun> run;
-        try {
-            TVerificationList list = ReadVerificationFile(fileName, Ambiguous);
-            if (LeaveOutMissing)
-                LeaveOutMissingEntries(list);
-            run = std::make_unique<TVerificationRun>(std::move(list));
-        } catch (const std::exception& error) {
-            Message(mkError, "Checksum file not read", error.what(), ExceptionReason(error));
-            continue;
-        }
-        if (run->UnreadLines > 0) {
-            std::string lines;
-            for (const std::int64_t line : run->UnreadLineNumbers)
-                lines += (lines.empty() ? "line " : ", ") + std::to_string(line);
-            if (run->UnreadLines > static_cast<std::int64_t>(run->UnreadLineNumbers.size()))
-                lines += ", ...";
-            Message(mkWarning,
-                    FormatThousands(',', run->UnreadLines) +
-                        (run->UnreadLines == 1 ? " line not understood" : " lines not understood"),
-                    fileName + ": " + lines);
-        }
-        if (run->Items.empty() && run->MissingLeftOut > 0) {
-            // As the GNU tools say it: nothing was checked, which is no success.
-            Message(mkWarning, "No file was verified",
-                    fileName + ": " + FormatThousands(',', run->MissingLeftOut) +
-                        " missing left out");
-        } else if (run->Items.empty()) {
-            Message(mkWarning, "No checksum entries found", fileName);
-        }
-        FileRuns.push_back(std::move(run));
-        TVerificationRun& added = *FileRuns.back();
-        emit RunAdded(&added);
-        if (Run)
-            added.Enqueue(Run->Queue());
-        if (added.Done())
-            Message(mkInformation, "Verification finished", fileName + ": " + added.Summary());
+        ++ReadsPending;
+        Reader->Post([this, fileName, ambiguous = Ambiguous, leaveOutMissing = LeaveOutMissing,
+                      generation = ReadGeneration] {
+            auto read = std::make_shared<TReadChecksumFile>();
+            read->FileName = fileName;
+            read->Generation = generation;
+            try {
+                TVerificationList list = ReadVerificationFile(fileName, ambiguous);
+                if (leaveOutMissing)
+                    LeaveOutMissingEntries(list);
+                read->Run = std::make_unique<TVerificationRun>(std::move(list));
+            } catch (const std::exception& error) {
+                read->Error = error.what();
+                read->Reason = ExceptionReason(error);
+            }
+            QMetaObject::invokeMethod(
+                this, [this, read] { Guarded([&] { AddRun(*read); }); }, Qt::QueuedConnection);
+        });
     }
+}
+
+void TVerifier::AddRun(TReadChecksumFile& read) {
+    --ReadsPending;
+    // Told last, when this file's entries are queued.
+    const auto allRead = qScopeGuard([this] {
+        if (ReadsPending == 0)
+            emit FilesRead();
+    });
+    // Cancel came after the file was given: its entries are not checked.
+    if (read.Generation != ReadGeneration) {
+        if (AllDone())
+            emit Finished();
+        return;
+    }
+    const std::string& fileName = read.FileName;
+    if (!read.Run) {
+        Message(mkError, "Checksum file not read", read.Error, read.Reason);
+        if (AllDone())
+            emit Finished();
+        return;
+    }
+    std::unique_ptr<TVerificationRun> run = std::move(read.Run);
+    if (run->UnreadLines > 0) {
+        std::string lines;
+        for (const std::int64_t line : run->UnreadLineNumbers)
+            lines += (lines.empty() ? "line " : ", ") + std::to_string(line);
+        if (run->UnreadLines > static_cast<std::int64_t>(run->UnreadLineNumbers.size()))
+            lines += ", ...";
+        Message(mkWarning,
+                FormatThousands(',', run->UnreadLines) +
+                    (run->UnreadLines == 1 ? " line not understood" : " lines not understood"),
+                fileName + ": " + lines);
+    }
+    if (run->Items.empty() && run->MissingLeftOut > 0) {
+        // As the GNU tools say it: nothing was checked, which is no success.
+        Message(mkWarning, "No file was verified",
+                fileName + ": " + FormatThousands(',', run->MissingLeftOut) + " missing left out");
+    } else if (run->Items.empty()) {
+        Message(mkWarning, "No checksum entries found", fileName);
+    }
+    FileRuns.push_back(std::move(run));
+    TVerificationRun& added = *FileRuns.back();
+    emit RunAdded(&added);
+    if (Run)
+        added.Enqueue(Run->Queue());
+    if (added.Done())
+        Message(mkInformation, "Verification finished", fileName + ": " + added.Summary());
     if (AllDone())
         emit Finished();
 }
@@ -127,6 +166,8 @@ void TVerifier::FileCancelled() {
 }
 
 void TVerifier::QueueCleared() {
+    // The files still being read are dropped with the queue.
+    ++ReadGeneration;
     for (const auto& run : FileRuns) {
         if (!run->Done())
             Cancelled.push_back(run.get());

@@ -6,12 +6,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class THashRun;
+class TJobThread;
 
 /// The checks of checksum files over the run's worker: their entries go into the run's file
 /// queue, each with its own hash types and a tag, and the worker hashes them like any file
@@ -37,16 +39,20 @@ public:
     bool LeavesOutMissing() const { return LeaveOutMissing; }
 
     /// Reads each checksum file and queues its entries; files that are done are cleared first,
-    /// files still being checked stay. A file that cannot be read is reported, the others are
-    /// still checked.
+    /// files still being checked stay. The files are read on a thread of their own: each is
+    /// added (RunAdded) once it is read, in the order given. A file that cannot be read is
+    /// reported, the others are still checked; Cancel drops those not yet read.
     void VerifyFiles(const std::vector<std::string>& checksumFiles);
     /// Checks again every file that is done.
     void VerifyAgain();
 
     /// The files being checked or checked, in the order they were given.
     const std::vector<std::unique_ptr<TVerificationRun>>& Runs() const { return FileRuns; }
-    /// Every entry of every file has its outcome (and there is at least one file).
+    /// Every file given is read and every entry of every file has its outcome (and there is at
+    /// least one file).
     bool AllDone() const;
+    /// Checksum files given are still being read.
+    bool IsReading() const { return ReadsPending > 0; }
     /// VerificationSummary over every file.
     std::string Summary() const;
 
@@ -59,6 +65,8 @@ signals:
     void RunsCleared();
     /// A file was read; its entries, all pending, follow the earlier files' entries.
     void RunAdded(const TVerificationRun* run);
+    /// Every checksum file given so far is read (its entries queued) or reported unreadable.
+    void FilesRead();
     /// The entry `index` of `run` has its outcome.
     void EntrySettled(const TVerificationRun* run, int index);
     /// Every pending entry of `run` was skipped at once (Cancel).
@@ -69,6 +77,16 @@ signals:
     void MessageAdded(const TUserMessage& message);
 
 private:
+    /// A checksum file as the reader's thread made it into entries, or why it could not.
+    struct TReadChecksumFile {
+        std::string FileName;
+        std::uint64_t Generation = 0;
+        std::unique_ptr<TVerificationRun> Run;
+        std::string Error;
+        std::string Reason;
+    };
+
+    void AddRun(TReadChecksumFile& read);
     using TSettle = int (TVerificationRun::*)(const THashFile&);
     void FileStarted(const THashFilePtr& record);
     void Settle(const THashFilePtr& record, TSettle settle);
@@ -87,4 +105,9 @@ private:
     /// Problems since the last clearing, and of each file those beyond the list.
     std::size_t Problems = 0;
     std::unordered_map<const TVerificationRun*, std::size_t> Unlisted;
+    /// Files given to the reader whose entries have not come back yet.
+    std::size_t ReadsPending = 0;
+    /// Changes with every Cancel: what the reader made of a file given before is dropped.
+    std::uint64_t ReadGeneration = 0;
+    std::unique_ptr<TJobThread> Reader;
 };

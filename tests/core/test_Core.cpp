@@ -57,7 +57,9 @@ protected:
 
     /// The paths waiting in the queue, taken out of it.
     std::vector<std::string> TakeQueued() const {
-        // A folder's files are queued by the search's thread, whose reports then arrive.
+        // Checksum files are read and a folder's files queued on threads of their own, whose
+        // reports then arrive.
+        EXPECT_TRUE(WaitFor([this] { return !Core->Verifier().IsReading(); }));
         EXPECT_TRUE(WaitFor([this] { return !Core->IsSearching(); }));
         QCoreApplication::processEvents();
         std::vector<std::string> paths;
@@ -74,7 +76,8 @@ protected:
         if (!Core->Run().Worker())
             Core->Start();
         return WaitFor([this, files] {
-            if (Core->IsSearching() || Core->Run().LoggedCount() < files)
+            if (Core->IsSearching() || Core->Verifier().IsReading() ||
+                Core->Run().LoggedCount() < files)
                 return false;
             for (int i = 0; i < Core->Run().LoggedCount(); ++i) {
                 if (Core->Run().Log().Items(i)->State == rsStarted)
@@ -227,6 +230,20 @@ TEST_F(CoreTest, ProblemsOfAChecksumFileBeyondAHundredAreCounted) {
     EXPECT_EQ(count("2 50 more problems not listed"), 1);
     ASSERT_GE(Messages->Lines.size(), 2u);
     EXPECT_EQ(Messages->Lines.back(), Folder / "list.md5" + ": 0 OK, 150 missing");
+}
+
+// A checksum file is read on a thread of its own; Cancel before its entries came drops them.
+TEST_F(CoreTest, CancelDropsTheChecksumFilesBeingRead) {
+    const std::string sums = Folder.Write("list.md5", "900150983cd24fb0d6963f7d28e17f72  f\n");
+    Core->VerifyFiles({sums});
+    EXPECT_TRUE(Core->Verifier().IsReading());
+    Core->Cancel();
+    EXPECT_EQ(TakeQueued(), std::vector<std::string>{});
+    EXPECT_TRUE(Core->Verifier().Runs().empty());
+
+    Core->VerifyFiles({sums});
+    EXPECT_EQ(TakeQueued(), std::vector<std::string>{Folder / "f"});
+    ASSERT_EQ(Core->Verifier().Runs().size(), 1u);
 }
 
 // A checksum file named relative to the working folder, with an entry whose file is gone: one
