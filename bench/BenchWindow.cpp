@@ -125,16 +125,25 @@ int RunWindow(const std::vector<std::string>& args) {
 
     const double workerSeconds = Seconds(start, workerEnd);
     const double windowSeconds = Seconds(start, windowEnd);
-    // The log viewer over every row: the longest sort (by each shown column but "#") and a find
-    // that looks at every row and finds none, each one call on the window's thread.
+    // The log viewer over every row: the longest sort (by each shown column but "#") until its
+    // rows are shown, the longest the window's thread spent on one, and a find that looks at
+    // every row and finds none, one call on the window's thread.
     TLogModel& model = formLog.Model();
     double sortMs = 0;
+    double sortBlockMs = 0;
     for (int column = TLogModel::lcFile; column < TLogModel::ColumnCount; ++column) {
         if (column >= TLogModel::lcFirstHash &&
             !InSet(types, static_cast<THashType>(FirstHashType + column - TLogModel::lcFirstHash)))
             continue;
         const auto from = TClock::now();
         model.sort(column, Qt::AscendingOrder);
+        sortBlockMs = std::max(sortBlockMs, Seconds(from, TClock::now()) * 1000);
+        while (model.IsSorting()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            const auto blockFrom = TClock::now();
+            QCoreApplication::processEvents();
+            sortBlockMs = std::max(sortBlockMs, Seconds(blockFrom, TClock::now()) * 1000);
+        }
         sortMs = std::max(sortMs, Seconds(from, TClock::now()) * 1000);
     }
     model.sort(TLogModel::lcNumber, Qt::AscendingOrder);
@@ -148,15 +157,17 @@ int RunWindow(const std::vector<std::string>& args) {
     getrusage(RUSAGE_SELF, &usage);
     const double rssMib = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
     if (csv) {
-        std::printf("files,worker_seconds,window_seconds,max_stall_ms,rss_mib,sort_ms,find_ms\n"
-                    "%zu,%.4f,%.4f,%.1f,%.1f,%.1f,%.1f\n",
-                    expected, workerSeconds, windowSeconds, maxStallMs, rssMib, sortMs, findMs);
+        std::printf("files,worker_seconds,window_seconds,max_stall_ms,rss_mib,sort_ms,find_ms,sort_"
+                    "block_ms\n"
+                    "%zu,%.4f,%.4f,%.1f,%.1f,%.1f,%.1f,%.1f\n",
+                    expected, workerSeconds, windowSeconds, maxStallMs, rssMib, sortMs, findMs,
+                    sortBlockMs);
     } else {
         std::printf("types:          %s\nfiles:          %zu\nworker seconds: %.4f\n"
                     "window seconds: %.4f\nmax stall ms:   %.1f\nrss MiB:        %.1f\n"
-                    "sort ms:        %.1f\nfind ms:        %.1f\n",
+                    "sort ms:        %.1f\nfind ms:        %.1f\nsort block ms:  %.1f\n",
                     HashTypesToText(types).c_str(), expected, workerSeconds, windowSeconds,
-                    maxStallMs, rssMib, sortMs, findMs);
+                    maxStallMs, rssMib, sortMs, findMs, sortBlockMs);
     }
     return 0;
 }
@@ -165,7 +176,8 @@ const TBenchRegistrar Registrar({"window", "[--csv] [--files N] --types LIST DIR
                                  "the main window on the offscreen platform: seconds until the "
                                  "worker and the window are done, the longest stall, the "
                                  "largest resident size, the log viewer's longest sort and a find "
-                                 "over every row; --files: a temporary tree of N files "
+                                 "over every row, and the longest the window's thread spent on a "
+                                 "sort; --files: a temporary tree of N files "
                                  "of 1 KiB is made, measured and removed",
                                  RunWindow});
 

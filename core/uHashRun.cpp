@@ -71,6 +71,7 @@ void THashRun::Stop() {
     Backlog.clear();
     Running = false;
     InProgress.reset();
+    Guarded([this] { emit LogClearing(); });
     FileLog.Clear();
 }
 
@@ -112,6 +113,7 @@ void THashRun::Cancel() {
 }
 
 void THashRun::ClearLog() {
+    emit LogClearing();
     FileLog.Clear();
     emit LogCleared();
 }

@@ -114,6 +114,8 @@ signals:
     void QueueCleared();
     /// The worker took a path while idle (true) or found the queue empty (false).
     void WorkingChanged(bool working);
+    /// The log is about to be emptied: whoever reads its bytes elsewhere stops now.
+    void LogClearing();
     /// The log was emptied.
     void LogCleared();
 

@@ -23,8 +23,10 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <string_view>
 #include <vector>
@@ -85,6 +87,10 @@ std::vector<std::uint8_t> HexBytes(std::string_view text) {
 TLogModel::TLogModel(const THashRun& run, QObject* parent)
     : QAbstractTableModel(parent), Run(run) {}
 
+TLogModel::~TLogModel() {
+    StopSorting();
+}
+
 // Records are added at the run's pace (thousands a second for small files) but shown to the views
 // once per slice of events: an insertion costs a view work of its own, whatever its size.
 void TLogModel::Commit() {
@@ -111,6 +117,7 @@ void TLogModel::RecordHashed(const THashFilePtr& record) {
 }
 
 void TLogModel::Reset() {
+    StopSorting();
     beginResetModel();
     Committed = 0;
     Order.clear();
@@ -247,48 +254,123 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
-std::vector<int> TLogModel::SortedRows(int column, bool descending) const {
-    const int rows = rowCount();
-    std::vector<int> order(static_cast<std::size_t>(rows));
-    std::iota(order.begin(), order.end(), 0);
-    const THashFileList& log = Run.Log();
-    // Stable both ways: equal ones stay in log order, going up or down.
-    const auto sortBy = [&order, descending](const auto& less) {
-        if (descending) {
-            std::stable_sort(order.begin(), order.end(),
-                             [&less](int a, int b) { return less(b, a); });
-        } else {
-            std::stable_sort(order.begin(), order.end(), less);
-        }
+// A sort in two steps: what the rows are compared by is taken from the log on the window's
+// thread (texts as views of the log's bytes, which never move and which a clearing of the log
+// waits for), then ordered where it may take its time.
+struct TLogModel::TSortJob {
+    struct TPath {
+        std::uint32_t FolderId;
+        std::string_view Folder;
+        std::string_view Name;
     };
-    if (column == lcNumber) {
-        if (descending)
-            std::reverse(order.begin(), order.end());
-    } else if (column == lcSize) {
-        // Read once: a comparison then costs two loads.
-        std::vector<std::int64_t> sizes(order.size(), -1);
+    // A row's digest with its first eight bytes as a number: most comparisons end there.
+    struct TDigest {
+        std::uint64_t Head = 0;
+        int Row = 0;
+        bool Has = false;
+        const std::uint8_t* Bytes = nullptr;
+    };
+
+    int Column = lcNumber;
+    bool Descending = false;
+    int Rows = 0;
+    std::uint64_t Serial = 0; ///< the request it answers
+    std::vector<std::int64_t> Sizes;
+    std::vector<TPath> Paths;
+    std::vector<TDigest> Digests;
+    std::size_t DigestSize = 0;
+    /// A digest held as text only (a test's): compared through the log, on the window's thread.
+    bool NeedsLog = false;
+    std::vector<int> Order;
+};
+
+namespace {
+
+/// Thrown by a comparison once a sort is no longer wanted.
+struct TSortCancelled {};
+
+} // namespace
+
+std::unique_ptr<TLogModel::TSortJob> TLogModel::MakeSortJob(int column, bool descending) const {
+    auto job = std::make_unique<TSortJob>();
+    job->Column = column;
+    job->Descending = descending;
+    job->Rows = rowCount();
+    const int rows = job->Rows;
+    const THashFileList& log = Run.Log();
+    if (column == lcSize) {
+        job->Sizes.assign(static_cast<std::size_t>(rows), -1);
         for (int i = 0; i < rows; ++i) {
             if (log.State(i) == rsHashed && log.HasSize(i))
-                sizes[static_cast<std::size_t>(i)] = log.Size(i);
+                job->Sizes[static_cast<std::size_t>(i)] = log.Size(i);
         }
-        sortBy([&sizes](int a, int b) {
+    } else if (column == lcFile) {
+        // The path is its folder and its name: compared piece by piece, never put together.
+        job->Paths.reserve(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            job->Paths.push_back({log.FolderId(i), log.Folder(i), log.Name(i)});
+    } else if (column >= lcFirstHash && column < ColumnCount) {
+        const THashType type = HashTypeOfColumn(column);
+        const auto size = static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
+        job->DigestSize = size;
+        job->Digests.resize(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i) {
+            TSortJob::TDigest& digest = job->Digests[static_cast<std::size_t>(i)];
+            digest.Row = i;
+            if (log.State(i) != rsHashed || !InSet(log.Types(i), type))
+                continue;
+            digest.Has = true;
+            digest.Bytes = log.DigestBytes(i, type);
+            if (digest.Bytes == nullptr) {
+                job->NeedsLog = true;
+                continue;
+            }
+            for (std::size_t b = 0; b < 8; ++b) {
+                digest.Head <<= 8;
+                if (b < size)
+                    digest.Head |= digest.Bytes[b];
+            }
+        }
+    }
+    return job;
+}
+
+void TLogModel::RunSortJob(TSortJob& job, const THashFileList* log,
+                           const std::atomic<bool>* cancelled) {
+    std::vector<int>& order = job.Order;
+    order.resize(static_cast<std::size_t>(job.Rows));
+    std::iota(order.begin(), order.end(), 0);
+    const auto check = [cancelled] {
+        if (cancelled != nullptr && cancelled->load(std::memory_order_relaxed))
+            throw TSortCancelled();
+    };
+    // Stable both ways: equal ones stay in log order, going up or down.
+    const auto sortRows = [&](const auto& less) {
+        if (job.Descending) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                check();
+                return less(b, a);
+            });
+        } else {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                check();
+                return less(a, b);
+            });
+        }
+    };
+    if (job.Column == lcNumber) {
+        if (job.Descending)
+            std::reverse(order.begin(), order.end());
+    } else if (job.Column == lcSize) {
+        const std::vector<std::int64_t>& sizes = job.Sizes;
+        sortRows([&sizes](int a, int b) {
             return sizes[static_cast<std::size_t>(a)] < sizes[static_cast<std::size_t>(b)];
         });
-    } else if (column == lcFile) {
-        // The path is its folder and its name: compared piece by piece, never put together. The
-        // views are taken once; the log does not change while it is sorted.
-        struct TPath {
-            std::uint32_t FolderId;
-            std::string_view Folder;
-            std::string_view Name;
-        };
-        std::vector<TPath> paths;
-        paths.reserve(order.size());
-        for (int i = 0; i < rows; ++i)
-            paths.push_back({log.FolderId(i), log.Folder(i), log.Name(i)});
-        sortBy([&paths](int ia, int ib) {
-            const TPath& a = paths[static_cast<std::size_t>(ia)];
-            const TPath& b = paths[static_cast<std::size_t>(ib)];
+    } else if (job.Column == lcFile) {
+        const std::vector<TSortJob::TPath>& paths = job.Paths;
+        sortRows([&paths](int ia, int ib) {
+            const TSortJob::TPath& a = paths[static_cast<std::size_t>(ia)];
+            const TSortJob::TPath& b = paths[static_cast<std::size_t>(ib)];
             if (a.FolderId == b.FolderId)
                 return a.Name < b.Name;
             const std::size_t common = std::min(a.Folder.size(), b.Folder.size());
@@ -300,61 +382,93 @@ std::vector<int> TLogModel::SortedRows(int column, bool descending) const {
                 return a.Name < b.Folder.substr(common);
             return a.Folder.substr(common) < b.Name;
         });
-    } else if (column >= lcFirstHash && column < ColumnCount) {
-        const THashType type = HashTypeOfColumn(column);
-        const auto size = static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
-        // Each row's digest found once, with its first eight bytes as a number: most comparisons
-        // end there, without a look at the digests themselves.
-        struct TDigest {
-            std::uint64_t Head = 0;
-            int Row = 0;
-            bool Has = false;
-            const std::uint8_t* Bytes = nullptr;
-        };
-        std::vector<TDigest> digests(order.size());
-        for (int i = 0; i < rows; ++i) {
-            TDigest& digest = digests[static_cast<std::size_t>(i)];
-            digest.Row = i;
-            if (log.State(i) != rsHashed || !InSet(log.Types(i), type))
-                continue;
-            digest.Has = true;
-            digest.Bytes = log.DigestBytes(i, type);
-            for (std::size_t b = 0; b < 8; ++b) {
-                digest.Head <<= 8;
-                if (digest.Bytes != nullptr && b < size)
-                    digest.Head |= digest.Bytes[b];
-            }
-        }
-        const auto less = [&log, type, size](const TDigest& a, const TDigest& b) {
+    } else if (!job.Digests.empty()) {
+        const THashType type = HashTypeOfColumn(job.Column);
+        const std::size_t size = job.DigestSize;
+        const auto less = [log, type, size](const TSortJob::TDigest& a,
+                                            const TSortJob::TDigest& b) {
             if (!a.Has || !b.Has)
                 return !a.Has && b.Has;
             if (a.Bytes == nullptr || b.Bytes == nullptr)
-                return log.Hash(a.Row, type) < log.Hash(b.Row, type);
+                return log->Hash(a.Row, type) < log->Hash(b.Row, type);
             if (a.Head != b.Head)
                 return a.Head < b.Head;
             return size > 8 && std::memcmp(a.Bytes + 8, b.Bytes + 8, size - 8) < 0;
         };
-        if (descending) {
+        std::vector<TSortJob::TDigest>& digests = job.Digests;
+        if (job.Descending) {
             std::stable_sort(digests.begin(), digests.end(),
-                             [&less](const TDigest& a, const TDigest& b) { return less(b, a); });
+                             [&](const TSortJob::TDigest& a, const TSortJob::TDigest& b) {
+                                 check();
+                                 return less(b, a);
+                             });
         } else {
-            std::stable_sort(digests.begin(), digests.end(), less);
+            std::stable_sort(digests.begin(), digests.end(),
+                             [&](const TSortJob::TDigest& a, const TSortJob::TDigest& b) {
+                                 check();
+                                 return less(a, b);
+                             });
         }
         for (std::size_t i = 0; i < digests.size(); ++i)
             order[i] = digests[i].Row;
     }
-    return order;
 }
 
 void TLogModel::sort(int column, Qt::SortOrder order) {
-    std::vector<int> sorted = SortedRows(column, order == Qt::DescendingOrder);
+    StopSorting();
+    std::unique_ptr<TSortJob> job = MakeSortJob(column, order == Qt::DescendingOrder);
+    job->Serial = ++SortSerial;
+    if (job->Rows < BackgroundSortRows || job->NeedsLog) {
+        RunSortJob(*job, &Run.Log(), nullptr);
+        ApplySort(*job);
+        return;
+    }
+    // A million rows take most of a second to order: the rows stay as they are until then.
+    SortCancelled = false;
+    Sorting = true;
+    SortThread = std::thread([this, shared = std::shared_ptr<TSortJob>(std::move(job))] {
+        try {
+            RunSortJob(*shared, nullptr, &SortCancelled);
+        } catch (const TSortCancelled&) {
+            return;
+        } catch (const std::bad_alloc&) {
+            // Not sorted: the rows stay in the order they had.
+            shared->Order.clear();
+            shared->Rows = -1;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, shared] { Guarded([&] { ApplySort(*shared); }); }, Qt::QueuedConnection);
+    });
+}
+
+void TLogModel::StopSorting() {
+    SortCancelled = true;
+    if (SortThread.joinable())
+        SortThread.join();
+    Sorting = false;
+    // Whatever the stopped sort posted answers an old request.
+    ++SortSerial;
+}
+
+void TLogModel::ApplySort(TSortJob& job) {
+    if (job.Serial != SortSerial)
+        return;
+    if (SortThread.joinable())
+        SortThread.join();
+    Sorting = false;
+    if (job.Rows < 0 || job.Rows > Committed)
+        return;
+    std::vector<int> sorted = std::move(job.Order);
+    // Rows added while it was sorted come at the end, as rows added after a sort do.
+    for (int index = job.Rows; index < Committed; ++index)
+        sorted.push_back(index);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> logIndexes;
     logIndexes.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before)
         logIndexes.push_back(LogIndex(index.row()));
-    const bool natural = column == lcNumber && order == Qt::AscendingOrder;
+    const bool natural = job.Column == lcNumber && !job.Descending;
     Order = natural ? std::vector<int>() : std::move(sorted);
     if (!before.isEmpty()) {
         // Where each record went, for the views' selection and current row.
@@ -455,6 +569,8 @@ void TFormLog::CreateHashColumns() {
 void TFormLog::ConnectRun(THashRun& run) {
     GuardedConnect(&run, &THashRun::FileStarted, this, &TFormLog::AddFile);
     GuardedConnect(&run, &THashRun::FileHashed, this, &TFormLog::UpdateFile);
+    GuardedConnect(&run, &THashRun::LogClearing, this,
+                   [](TFormLog* log) { log->LogModel->StopSorting(); });
     GuardedConnect(&run, &THashRun::LogCleared, this, [](TFormLog* log) {
         log->LogModel->Reset();
         log->FitColumns();

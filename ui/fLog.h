@@ -23,13 +23,17 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QAction;
 class QLineEdit;
 class TCore;
+class THashFileList;
 class THashRun;
 
 namespace Ui {
@@ -47,6 +51,12 @@ public:
     static constexpr int HashColumn(THashType type) { return lcFirstHash + (type - FirstHashType); }
 
     explicit TLogModel(const THashRun& run, QObject* parent = nullptr);
+    ~TLogModel() override;
+    TLogModel(const TLogModel&) = delete;
+    TLogModel& operator=(const TLogModel&) = delete;
+
+    /// From this many rows on a sort is done on a thread of its own.
+    static constexpr int BackgroundSortRows = 50000;
 
     /// Shows the records the log gained since the last Commit to the views, in one insertion.
     void Commit();
@@ -80,11 +90,21 @@ public:
                         int role = Qt::DisplayRole) const override;
     /// Orders the rows shown by the column: numbers and sizes as numbers, paths and digests
     /// byte by byte, rows without a value first; equal ones keep their order. Rows added later
-    /// come at the end until the next sort. "#" ascending is the log's own order.
+    /// come at the end until the next sort. "#" ascending is the log's own order. Many rows are
+    /// ordered on a thread of their own: they keep their order until then (IsSorting).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    bool IsSorting() const { return Sorting; }
+    /// Ends a sort on its thread without its outcome; before the log is cleared.
+    void StopSorting();
 
 private:
-    std::vector<int> SortedRows(int column, bool descending) const;
+    struct TSortJob;
+    std::unique_ptr<TSortJob> MakeSortJob(int column, bool descending) const;
+    /// Orders the job's rows; `log` only for digests held as text. Throws TSortCancelled once
+    /// `cancelled` is set.
+    static void RunSortJob(TSortJob& job, const THashFileList* log,
+                           const std::atomic<bool>* cancelled);
+    void ApplySort(TSortJob& job);
 
     const THashRun& Run;
     // The rows the views know of: the log's first Committed records.
@@ -92,6 +112,12 @@ private:
     // The log index of each row once sorted; empty while the rows follow the log.
     std::vector<int> Order;
     bool UpperCase = false;
+    // The sort on its thread, which reads the log's bytes: stopped before the log is cleared.
+    std::thread SortThread;
+    std::atomic<bool> SortCancelled{false};
+    bool Sorting = false;
+    /// Names the latest sort asked for; an outcome of an earlier one is dropped.
+    std::uint64_t SortSerial = 0;
 };
 
 /// The log viewer window.

@@ -2,6 +2,7 @@
 #include "Thread.h"
 #include "fLog.h"
 #include "uCore.h"
+#include "uFunctions.h"
 #include "uHashRun.h"
 
 #include <QAction>
@@ -418,6 +419,37 @@ TEST_F(FormLogTest, ColumnsSortAndTheSelectionFollowsItsRecord) {
     EXPECT_EQ(column(TLogModel::lcNumber), (TCells{"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(View->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(View->selectionModel()->selectedRows().front().row(), 1);
+}
+
+// Many rows are ordered on a thread of their own: they keep their order until it is done, then
+// the selected record is still selected; clearing the log while a sort runs ends it.
+TEST_F(FormLogTest, ManyRowsAreSortedOnAThreadOfTheirOwn) {
+    const int rows = TLogModel::BackgroundSortRows + 100;
+    for (int i = 0; i < rows; ++i) {
+        const THashFilePtr record =
+            MakeHashed("/f" + std::to_string(i), (std::int64_t{i} * 7919) % rows, {});
+        Core.Run().Report({weFileStarted, 0, record, {}, {}});
+        Core.Run().Report({weFileHashed, 0, record, {}, {}});
+    }
+    Report(weProgress, nullptr);
+    ASSERT_EQ(Form.Model().rowCount(), rows);
+    SelectRows({5});
+
+    View->sortByColumn(TLogModel::lcSize, Qt::AscendingOrder);
+    ASSERT_TRUE(Form.Model().IsSorting());
+    EXPECT_EQ(Form.Model().CellText(0, TLogModel::lcNumber), "1");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form.Model().IsSorting(); }, 60000));
+    for (int row = 0; row < rows; row += 997)
+        EXPECT_EQ(Form.Model().CellText(row, TLogModel::lcSize), FormatThousands(',', row));
+    ASSERT_EQ(View->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(Form.Model().CellText(View->selectionModel()->selectedRows().front().row(),
+                                    TLogModel::lcNumber),
+              "6");
+
+    View->sortByColumn(TLogModel::lcFile, Qt::DescendingOrder);
+    Click("TB_ClearLog");
+    EXPECT_FALSE(Form.Model().IsSorting());
+    EXPECT_EQ(Form.Model().rowCount(), 0);
 }
 
 TEST(ResourcesTest, EveryPictureDrawsAtBothSizes) {

@@ -239,9 +239,10 @@ TEST(FileQueue, ItemsTakenAheadWaitUntilStarted) {
 TEST(FileQueue, ManyPathsComeOutWholeAndInOrder) {
     TFileQueue queue;
     std::vector<std::string> paths;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 30000; ++i) {
         paths.push_back("/folder/" + std::string(static_cast<std::size_t>(i % 200), 'x') +
                         std::to_string(i));
+    }
     paths[12345] = std::string(200000, 'y');
     for (const auto& path : paths)
         queue.Add(path);
