@@ -4,6 +4,7 @@
 #include "DropFiles.h"
 #include "Exception.h"
 #include "GuardedConnect.h"
+#include "Mailbox.h"
 #include "Streams.h"
 #include "uFileSearch.h"
 #include "uHashRun.h"
@@ -23,7 +24,7 @@ const char* const NoHashTypeText = "No hash type is ticked";
 TCore::TCore(std::string settingsFile, QObject* parent)
     : QObject(parent), SettingsPath(std::move(settingsFile)),
       FileQueue(std::make_shared<TFileQueue>()), HashRun(std::make_unique<THashRun>(FileQueue)),
-      FileVerifier(std::make_unique<TVerifier>(*HashRun)) {
+      FileVerifier(std::make_unique<TVerifier>(*HashRun)), Mail(std::make_unique<TMailbox>()) {
     Settings.SetDefaults();
     // Connected before any window's handlers: the log and the messages are up to date when a
     // window shows a report.
@@ -157,26 +158,15 @@ void TCore::SearchPaths(std::vector<TPathSearch::TPath> paths) {
         // The search reports from its own thread; what it tells reaches the core on the core's.
         TPathSearch::THandlers handlers;
         handlers.NotFound = [this](const std::string& path) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, path] { Guarded([&] { Message(mkWarning, "File not found", {path}); }); },
-                Qt::QueuedConnection);
+            Mail->Post([this, path] { Message(mkWarning, "File not found", {path}); });
         };
         handlers.FolderError = [this](const std::string& folder, const std::string& reason) {
             // Its files are missing from the log: the user must know, and why.
-            QMetaObject::invokeMethod(
-                this,
-                [this, folder, reason] {
-                    Guarded([&] {
-                        Message(mkWarning, "Folder cannot be listed", {folder, reason});
-                    });
-                },
-                Qt::QueuedConnection);
+            Mail->Post([this, folder, reason] {
+                Message(mkWarning, "Folder cannot be listed", {folder, reason});
+            });
         };
-        handlers.Finished = [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { Guarded([this] { emit PathsAdded(); }); }, Qt::QueuedConnection);
-        };
+        handlers.Finished = [this] { Mail->Post([this] { emit PathsAdded(); }); };
         Search = std::make_unique<TPathSearch>(FileQueue, std::move(handlers));
     }
     Search->Add(std::move(paths));

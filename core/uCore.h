@@ -17,6 +17,7 @@
 #include <vector>
 
 class TFileQueue;
+class TMailbox;
 class THashRun;
 class TVerifier;
 
@@ -211,6 +212,8 @@ private:
     bool NoHashTypeTold = false;
     std::chrono::steady_clock::time_point LastSpeedTime;
     std::int64_t LastSpeedBytes = 0;
+    /// What the folder search reports, delivered on the core's thread.
+    std::unique_ptr<TMailbox> Mail;
     /// Paths of a command line that wait for its checksum files to be read.
     std::vector<std::string> PathsAfterReading;
     /// Last, so that its thread has ended before anything it reports to goes.

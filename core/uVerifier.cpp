@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "GuardedConnect.h"
+#include "Mailbox.h"
 #include "uHashRun.h"
 #include "uJobThread.h"
 
@@ -52,8 +53,10 @@ void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
         Unlisted.clear();
         emit RunsCleared();
     }
-    if (!Reader)
+    if (!Reader) {
+        Mail = std::make_unique<TMailbox>();
         Reader = std::make_unique<TJobThread>();
+    }
     // A list of a million entries takes seconds to read: the reader's thread reads each file and
     // makes its entries, the verifier takes them in the order given.
     for (const std::string& fileName : checksumFiles) {
@@ -72,8 +75,7 @@ void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
                 read->Error = error.what();
                 read->Reason = ExceptionReason(error);
             }
-            QMetaObject::invokeMethod(
-                this, [this, read] { Guarded([&] { AddRun(*read); }); }, Qt::QueuedConnection);
+            Mail->Post([this, read] { AddRun(*read); });
         });
     }
 }

@@ -14,6 +14,7 @@
 
 class THashRun;
 class TJobThread;
+class TMailbox;
 
 /// The checks of checksum files over the run's worker: their entries go into the run's file
 /// queue, each with its own hash types and a tag, and the worker hashes them like any file
@@ -109,5 +110,7 @@ private:
     std::size_t ReadsPending = 0;
     /// Changes with every Cancel: what the reader made of a file given before is dropped.
     std::uint64_t ReadGeneration = 0;
+    /// What the reader made of each file, delivered on the verifier's thread.
+    std::unique_ptr<TMailbox> Mail;
     std::unique_ptr<TJobThread> Reader;
 };

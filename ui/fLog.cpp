@@ -5,6 +5,7 @@
 #include "Clipboard.h"
 #include "Forms.h"
 #include "GuardedConnect.h"
+#include "Mailbox.h"
 #include "Resources.h"
 #include "uCore.h"
 #include "uFunctions.h"
@@ -85,7 +86,7 @@ std::vector<std::uint8_t> HexBytes(std::string_view text) {
 // TLogModel
 
 TLogModel::TLogModel(const THashRun& run, QObject* parent)
-    : QAbstractTableModel(parent), Run(run) {}
+    : QAbstractTableModel(parent), Run(run), SortMail(std::make_unique<TMailbox>()) {}
 
 TLogModel::~TLogModel() {
     StopSorting();
@@ -436,8 +437,7 @@ void TLogModel::sort(int column, Qt::SortOrder order) {
             shared->Order.clear();
             shared->Rows = -1;
         }
-        QMetaObject::invokeMethod(
-            this, [this, shared] { Guarded([&] { ApplySort(*shared); }); }, Qt::QueuedConnection);
+        SortMail->Post([this, shared] { ApplySort(*shared); });
     });
 }
 

@@ -32,6 +32,7 @@
 
 class QAction;
 class QLineEdit;
+class TMailbox;
 class TCore;
 class THashFileList;
 class THashRun;
@@ -113,6 +114,7 @@ private:
     std::vector<int> Order;
     bool UpperCase = false;
     // The sort on its thread, which reads the log's bytes: stopped before the log is cleared.
+    std::unique_ptr<TMailbox> SortMail;
     std::thread SortThread;
     std::atomic<bool> SortCancelled{false};
     bool Sorting = false;
