@@ -166,14 +166,21 @@ void TCore::SearchPaths(std::vector<TPathSearch::TPath> paths) {
                 Message(mkWarning, "Folder cannot be listed", {folder, reason});
             });
         };
-        handlers.Finished = [this] { Mail->Post([this] { emit PathsAdded(); }); };
+        // Searching until what the search told has been delivered, its end included.
+        handlers.Finished = [this] {
+            ++SearchEndsPosted;
+            Mail->Post([this] {
+                --SearchEndsPosted;
+                emit PathsAdded();
+            });
+        };
         Search = std::make_unique<TPathSearch>(FileQueue, std::move(handlers));
     }
     Search->Add(std::move(paths));
 }
 
 bool TCore::IsSearching() const {
-    return Search && Search->Busy();
+    return Search && (Search->Busy() || SearchEndsPosted > 0);
 }
 
 void TCore::AddDroppedFiles(const QByteArray& uriList) {

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -214,6 +215,8 @@ private:
     std::int64_t LastSpeedBytes = 0;
     /// What the folder search reports, delivered on the core's thread.
     std::unique_ptr<TMailbox> Mail;
+    /// Ends of searches posted but not yet delivered.
+    std::atomic<int> SearchEndsPosted{0};
     /// Paths of a command line that wait for its checksum files to be read.
     std::vector<std::string> PathsAfterReading;
     /// Last, so that its thread has ended before anything it reports to goes.

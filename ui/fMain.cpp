@@ -340,6 +340,8 @@ void TFormMain::ConnectCore() {
     GuardedConnect(core, &TCore::PathsAdded, this, [](TFormMain* form) {
         form->HideHintPanels();
         form->UpdateCountsPanel();
+        if (form->FinishWhenSearched && !form->Core.IsSearching() && !form->Core.Run().IsWorking())
+            form->HandleWorkingChanged(false);
     });
     GuardedConnect(core, &TCore::TextHashed, this, &TFormMain::HandleTextHashed);
     GuardedConnect(core, &TCore::FilesCompared, this, &TFormMain::HandleFilesCompared);
@@ -921,6 +923,11 @@ void TFormMain::HandleFileCancelled() {
 }
 
 void TFormMain::HandleWorkingChanged(bool working) {
+    // The worker may run out of files while a big folder is still being searched: the run is
+    // finished once the search is, and the worker has done what it found.
+    FinishWhenSearched = !working && Core.IsSearching();
+    if (FinishWhenSearched)
+        return;
     // The outcome is shown with "Finished" (or "Cancelled", "Error"), not a moment later.
     if (!working)
         Staged.Now = true;

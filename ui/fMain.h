@@ -281,6 +281,8 @@ private:
     /// Shows what the last slices left once DisplayInterval has passed.
     QTimer* StagedTimer = nullptr;
     QElapsedTimer LastShown;
+    /// The worker went idle while a folder search went on: "Finished" waits for the search.
+    bool FinishWhenSearched = false;
     QPointer<TFormLog> FormLog;
     QPointer<TFormText> FormText;
     QPointer<TFormCompare> FormCompare;
