@@ -51,8 +51,8 @@ void TFormHelp::ShowHelp(QWidget* mainWindow) {
     std::string failure;
     if (!LoadDocument(path, failure)) {
         MessageDlg(mainWindow, mtWarning,
-                   "The help cannot be shown: its file cannot be read.\n\n" + ToDisplayText(path) +
-                       "\n" + ToDisplayText(failure));
+                   tr("The help cannot be shown: its file cannot be read.") + "\n\n" +
+                       ToDisplayText(path) + "\n" + ToDisplayText(failure));
         return;
     }
     ShowBesideWindow(*this, mainWindow);

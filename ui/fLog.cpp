@@ -235,9 +235,9 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
         if (section == lcNumber)
             return QStringLiteral("#");
         if (section == lcFile)
-            return QStringLiteral("File");
+            return tr("File");
         if (section == lcSize)
-            return QStringLiteral("Size");
+            return tr("Size");
         return QString::fromStdString(HashTypeDisplayName(HashTypeOfColumn(section)));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
@@ -410,7 +410,7 @@ TFormLog::TFormLog(TCore& core, QWidget* parent)
 
     FindEdit = new QLineEdit(ui->ToolBar);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FindEdit->setPlaceholderText(QStringLiteral("Find name or digest"));
+    FindEdit->setPlaceholderText(tr("Find name or digest"));
     FindEdit->setClearButtonEnabled(true);
     ui->LayoutToolBar->addWidget(FindEdit);
     GuardedConnect(FindEdit, &QLineEdit::returnPressed, this, [](TFormLog* log) {

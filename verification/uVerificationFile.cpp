@@ -10,7 +10,8 @@
 
 const std::array<std::string_view, 3> VerificationFormatNames = {"", "SFV", "SUM"};
 const std::array<std::string_view, 3> VerificationFormatTitles = {
-    "", "Simple file verification (SFV)", "Sum file (MD5SUM, SHA1SUM, etc)"};
+    "", QT_TRANSLATE_NOOP("TFormSaveLog", "Simple file verification (SFV)"),
+    QT_TRANSLATE_NOOP("TFormSaveLog", "Sum file (MD5SUM, SHA1SUM, etc)")};
 
 std::string VerificationFormatToName(TVerificationFormat format) {
     return std::string(VerificationFormatNames.at(static_cast<std::size_t>(format)));
