@@ -34,6 +34,10 @@ done
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 # Computed by dpkg-shlibdeps: the libraries the program links, with their versions.
+if ! grep -q "qt6-translations-l10n" <<<"$depends"; then
+    echo "the dependencies lack qt6-translations-l10n (Qt's own texts in the user's language)" >&2
+    status=1
+fi
 for library in libc6 libqt6widgets6 libstdc++6; do
     if ! grep -q "$library (>=" <<<"$depends"; then
         echo "the computed dependencies lack $library" >&2

@@ -96,25 +96,22 @@ QString InstallTranslations(const QStringList& uiLanguages, const QString& folde
             break;
         // "de-DE" and "de_DE" name the same language; the program's translation may be for
         // the language alone ("de").
+        // "de-DE" names the language as "de_DE" does; load() falls back from "digestor_de_DE" to
+        // "digestor_de", the translation of the language alone.
         QString language = entry;
         language.replace(QLatin1Char('-'), QLatin1Char('_'));
         auto program = std::make_unique<QTranslator>();
-        if (!program->load(QStringLiteral("digestor_") + language, folder) &&
-            !program->load(QStringLiteral("digestor_") + language.section(QLatin1Char('_'), 0, 0),
-                           folder)) {
+        if (!program->load(QStringLiteral("digestor_") + language, folder))
             continue;
-        }
         // Qt's own texts (the standard buttons, the file dialogs), where Qt's translations are
         // installed; the program's texts come first.
         auto qt = std::make_unique<QTranslator>();
-        const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-        if (qt->load(QStringLiteral("qtbase_") + language, qtFolder) ||
-            qt->load(QStringLiteral("qtbase_") + language.section(QLatin1Char('_'), 0, 0),
-                     qtFolder)) {
+        if (qt->load(QStringLiteral("qtbase_") + language,
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             translators.Loaded.push_back(std::move(qt));
         }
+        chosen = program->language();
         translators.Loaded.push_back(std::move(program));
-        chosen = language;
         break;
     }
     if (QCoreApplication::instance() != nullptr) {

@@ -26,7 +26,8 @@ std::string Arg(const std::string& text, const std::string& first, const std::st
 /// (QLocale::system().uiLanguages(): LANGUAGE, then LC_ALL, LC_MESSAGES and LANG): the first that
 /// is English or has a translation of the program wins. Loads the translations from `folder`
 /// (":/translations" in the program) and Qt's own from Qt's folder, and installs them into the
-/// application object where one exists. Returns the language chosen ("en" for the source texts).
+/// application object where one exists. Returns the language of the translation chosen ("de_DE";
+/// "en" for the source texts).
 QString InstallTranslations(const QStringList& uiLanguages,
                             const QString& folder = QStringLiteral(":/translations"));
 

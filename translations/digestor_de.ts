@@ -361,7 +361,7 @@ diesem seine Dateien, das in den Vordergrund kommt, und beendet sich.
     </message>
     <message>
         <source>Hold SHIFT to compare to next or CTRL to compare two files</source>
-        <translation>UMSCHALT: mit nächster Datei vergleichen, STRG: zwei Dateien vergleichen</translation>
+        <translation>UMSCHALT vergleicht mit der nächsten, STRG zwei Dateien</translation>
     </message>
     <message>
         <source>File size:</source>
@@ -913,6 +913,11 @@ Soll die Datei ersetzt werden?</translation>
     <message>
         <source>%1 characters it lacks became &quot;?&quot;</source>
         <translation>%1 dort fehlende Zeichen wurden zu „?“</translation>
+    </message>
+    <message>
+        <source>Hash Text</source>
+        <comment>The button that hashes the typed text</comment>
+        <translation>Berechnen</translation>
     </message>
 </context>
 <context>
