@@ -334,19 +334,19 @@ diesem seine Dateien, das in den Vordergrund kommt, und beendet sich.
     </message>
     <message>
         <source>Save to file</source>
-        <translation>In Datei speichern</translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Copy to clipboard</source>
-        <translation>In die Zwischenablage kopieren</translation>
+        <translation>Kopieren</translation>
     </message>
     <message>
         <source>Clear log</source>
-        <translation>Protokoll leeren</translation>
+        <translation>Leeren</translation>
     </message>
     <message>
         <source>Find name or digest</source>
-        <translation>Name oder Prüfsumme suchen</translation>
+        <translation>Name, Prüfsumme</translation>
     </message>
 </context>
 <context>
@@ -381,7 +381,7 @@ diesem seine Dateien, das in den Vordergrund kommt, und beendet sich.
     </message>
     <message>
         <source>Modified:</source>
-        <translation>Geändert:</translation>
+        <translation>Stand:</translation>
     </message>
     <message>
         <source>CRC32</source>

@@ -139,7 +139,7 @@ std::string TLogModel::CellText(int shownRow, int column) const {
     if (log.State(row) != rsHashed)
         return {};
     if (column == lcSize)
-        return log.HasSize(row) ? FormatThousands(',', log.Size(row)) : std::string();
+        return log.HasSize(row) ? CountToText(log.Size(row)) : std::string();
     if (column >= lcFirstHash && column < ColumnCount)
         return WithLetterCase(log.Hash(row, HashTypeOfColumn(column)), UpperCase);
     return {};

@@ -259,9 +259,6 @@ void TFormMain::SetupForm() {
         Anchors->Anchor(control, stretch);
     Anchors->Anchor(ui->StatusBar, akLeft | akRight | akBottom);
 
-    // A translated caption longer than the English one takes its width from its field.
-    FitCaption(*ui->LabelFileTimeModified, *ui->EditFileTimeModified);
-
     CondenseHashTypeCaptions();
 
     // The hint panels lie over the path field until the first path is added; a click on them

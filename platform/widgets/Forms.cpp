@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QKeySequence>
-#include <QLabel>
 #include <QScreen>
 #include <QShortcut>
 #include <QWidget>
@@ -79,14 +78,6 @@ void ShowBesideWindow(QWidget& window, const QWidget* mainWindow) {
         window.move(place);
     }
     Raise(window);
-}
-
-void FitCaption(QLabel& caption, QWidget& field) {
-    const int missing = caption.sizeHint().width() - caption.width();
-    if (missing <= 0)
-        return;
-    caption.resize(caption.width() + missing, caption.height());
-    field.setGeometry(field.x() + missing, field.y(), field.width() - missing, field.height());
 }
 
 void CloseOnEscape(QWidget& window) {

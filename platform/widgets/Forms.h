@@ -7,7 +7,6 @@
 #include <QRect>
 
 class QDialog;
-class QLabel;
 class QWidget;
 
 /// Gives `dialog` a fixed-size dialog frame (title and close box, no minimise or maximise box) at
@@ -28,11 +27,6 @@ QPoint PlaceBeside(const QRect& frame, const QRect& mainFrame, const QRect& scre
 /// ShowSecondaryWindow, but a window that was hidden opens beside `mainWindow` (PlaceBeside),
 /// for a window whose results appear in the main window.
 void ShowBesideWindow(QWidget& window, const QWidget* mainWindow);
-
-/// Widens `caption` to its whole text where a translation made it longer than the form's design
-/// (the designed positions are the English texts'); `field`, to its right, gives up that width at
-/// its left edge. A caption that fits stays as designed.
-void FitCaption(QLabel& caption, QWidget& field);
 
 /// Escape closes (hides) `window`, whichever of its controls has the focus, as it does every
 /// secondary window.
