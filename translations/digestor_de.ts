@@ -222,6 +222,13 @@ diesem seine Dateien, das in den Vordergrund kommt, und beendet sich.
     </message>
 </context>
 <context>
+    <name>TDigestorThread</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
     <name>TFormAbout</name>
     <message>
         <source>About</source>
@@ -1077,6 +1084,29 @@ Soll die Datei ersetzt werden?</translation>
     <message>
         <source>missing left out</source>
         <translation>fehlend ausgelassen</translation>
+    </message>
+</context>
+<context>
+    <name>TVerificationWriter</name>
+    <message>
+        <source>no digest</source>
+        <translation>keine Prüfsumme</translation>
+    </message>
+    <message>
+        <source>no %1 digest</source>
+        <translation>keine %1-Prüfsumme</translation>
+    </message>
+    <message>
+        <source>no file name</source>
+        <translation>kein Dateiname</translation>
+    </message>
+    <message>
+        <source>a name no reader would read back as its own</source>
+        <translation>ein Name, den kein Leser als ihn selbst zurückliest</translation>
+    </message>
+    <message>
+        <source>a file of another folder, named without its folder</source>
+        <translation>eine Datei eines anderen Ordners, ohne ihren Ordner benannt</translation>
     </message>
 </context>
 <context>
