@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
+#include "Translations.h"
 #include "uCore.h"
 #include "uGuiFunctions.h"
 #include "uVerifier.h"
@@ -275,13 +276,14 @@ void TFormVerify::RunAdded(const TVerificationRun* run) {
 }
 
 QString TFormVerify::TitleText(const std::vector<std::string>& checksumFiles) {
-    const QString title = tr("Verify Checksum File");
+    // The context is named: lupdate does not see this class's tr() from here.
+    const QString title = TrQ("TFormVerify", "Verify Checksum File");
     if (checksumFiles.empty())
         return title;
     const std::string& first = checksumFiles.front();
     QString shown = ToDisplayText(first.substr(first.rfind('/') + 1));
     if (checksumFiles.size() > 1)
-        shown = tr("%1 and %2 more")
+        shown = TrQ("TFormVerify", "%1 and %2 more")
                     .arg(shown, QString::fromStdString(CountToText(
                                     static_cast<std::int64_t>(checksumFiles.size() - 1))));
     return shown + " - " + title;
