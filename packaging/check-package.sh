@@ -23,7 +23,7 @@ for file in ./usr/bin/digestor "./usr/share/applications/$id.desktop" \
     "./usr/share/file-manager/actions/$id.compute.desktop" "./usr/share/Thunar/sendto/$id.verify.desktop" \
     "./usr/share/digestor/scripts/Verify with Digestor" \
     ./usr/share/doc/digestor/History.txt ./usr/share/doc/digestor/Copyrights.txt \
-    ./usr/share/doc/digestor/Help.md \
+    ./usr/share/doc/digestor/Help.md ./usr/share/doc/digestor/Help.de.md \
     ./usr/share/doc/digestor/copyright ./usr/share/doc/digestor/changelog.gz \
     ./usr/share/man/man1/digestor.1.gz; do
     if ! grep -qxF "$file" <<<"$contents"; then

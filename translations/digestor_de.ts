@@ -332,6 +332,11 @@ diesem seine Dateien, das in den Vordergrund kommt, und beendet sich.
         <source>The help cannot be shown: its file cannot be read.</source>
         <translation>Die Hilfe kann nicht angezeigt werden: Ihre Datei kann nicht gelesen werden.</translation>
     </message>
+    <message>
+        <source>Help.md</source>
+        <comment>The file of the user&apos;s guide in this language, beside Help.md (for example Help.de.md)</comment>
+        <translation>Help.de.md</translation>
+    </message>
 </context>
 <context>
     <name>TFormLog</name>

@@ -14,6 +14,7 @@
 #include "fSaveLog.h"
 #include "fText.h"
 #include "fVerify.h"
+#include "uConfig.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -98,6 +99,8 @@ TEST_F(LanguageTest, TheMainWindowSpeaksGerman) {
     EXPECT_EQ(Action("ActionAddFiles")->text(), "Dateien hinzufügen");
     // The translator's row names the translator.
     EXPECT_EQ(Windows->About().findChild<QLabel*>("Label_Translator")->text(), "Digestor-Team");
+    // The user's guide in German.
+    EXPECT_EQ(TFormHelp::GuidePath(), ProgramFolder() + "Help.de.md");
 
     // A message with a count in the locale's form and a path: a checksum file of 1,234 lines
     // that say nothing.
@@ -156,6 +159,7 @@ TEST_F(LanguageTest, TheLanguageFollowsTheUsersOrderAndEnglishKeepsTheSourceText
     CreateWindows(false);
     EXPECT_EQ(Windows->About().findChild<QLabel*>("Label_Translator")->text(), "---");
     EXPECT_EQ(Form->findChild<QMenu*>("MenuFile")->title(), "&File");
+    EXPECT_EQ(TFormHelp::GuidePath(), ProgramFolder() + "Help.md");
 }
 
 TEST_F(LanguageTest, SavedFilesAndSettingsAreTheSameBytesInEveryLanguage) {
