@@ -197,14 +197,16 @@ TInstanceDelivery::~TInstanceDelivery() {
     // Taken in the moment the window closed: nothing is left to show them in, so the error
     // stream names the files this program did not get to.
     for (const TCommandLine& commandLine : left) {
-        for (const std::string& path : commandLine.Paths)
+        for (const std::string& path : commandLine.Paths) {
             std::cerr << "digestor: "
                       << Tr("TSingleInstance", "not hashed, the program was ending:") << " " << path
                       << "\n";
-        for (const std::string& file : commandLine.VerifyFiles)
+        }
+        for (const std::string& file : commandLine.VerifyFiles) {
             std::cerr << "digestor: "
                       << Tr("TSingleInstance", "not verified, the program was ending:") << " "
                       << file << "\n";
+        }
     }
 }
 

@@ -63,9 +63,10 @@ void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
         }
         if (run->UnreadLines > 0) {
             std::string lines;
-            for (const std::int64_t line : run->UnreadLineNumbers)
+            for (const std::int64_t line : run->UnreadLineNumbers) {
                 lines +=
                     (lines.empty() ? Tr("TVerifier", "line") + " " : ", ") + std::to_string(line);
+            }
             if (run->UnreadLines > static_cast<std::int64_t>(run->UnreadLineNumbers.size()))
                 lines += ", ...";
             const QString count = QString::fromStdString(CountToText(run->UnreadLines));
@@ -91,9 +92,10 @@ void TVerifier::VerifyFiles(const std::vector<std::string>& checksumFiles) {
         emit RunAdded(&added);
         if (Run)
             added.Enqueue(Run->Queue());
-        if (added.Done())
+        if (added.Done()) {
             Message(mkInformation, Tr("TVerifier", "Verification finished"),
                     fileName + ": " + added.Summary());
+        }
     }
     if (AllDone())
         emit Finished();

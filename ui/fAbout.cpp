@@ -61,10 +61,11 @@ void TFormAbout::FormCreate() {
     ui->Label_Version->setText(ui->Label_Version->text() + " " + VersionText);
     ui->Label_Date->setText(ui->Label_Date->text() + " " +
                             ReleaseDate().toString(QStringLiteral("yyyy-MM-dd")));
-    if (ui->Label_Translator->text().startsWith('#'))
+    if (ui->Label_Translator->text().startsWith('#')) {
         ui->Label_Translator->setText(
             tr("---", "The translator's name in the About window: the language's translation "
                       "names its translator; untranslated, \"---\""));
+    }
     // The bold captions are wider in the usual Linux faces than the rows were drawn for: the
     // values move right, together, rather than touching them.
     const std::pair<QLabel*, QLabel*> rows[] = {{ui->Label_Translator2, ui->Label_Translator},

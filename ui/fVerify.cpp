@@ -282,10 +282,11 @@ QString TFormVerify::TitleText(const std::vector<std::string>& checksumFiles) {
         return title;
     const std::string& first = checksumFiles.front();
     QString shown = ToDisplayText(first.substr(first.rfind('/') + 1));
-    if (checksumFiles.size() > 1)
+    if (checksumFiles.size() > 1) {
         shown = TrQ("TFormVerify", "%1 and %2 more")
                     .arg(shown, QString::fromStdString(CountToText(
                                     static_cast<std::int64_t>(checksumFiles.size() - 1))));
+    }
     return shown + " - " + title;
 }
 
