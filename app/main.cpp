@@ -1,7 +1,9 @@
 #include "Application.h"
 #include "BuildSettings.h"
 #include "Exception.h"
+#include "Resources.h"
 #include "Thread.h"
+#include "Translations.h"
 #include "fMain.h"
 #include "uCommandLine.h"
 #include "uConfig.h"
@@ -9,13 +11,21 @@
 #include "uSingleInstance.h"
 #include "uWindows.h"
 
+#include <QLocale>
+
 #include <chrono>
+#include <clocale>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The user's language and the C library's in it (the system's reasons of errors), as Qt sets
+    // it later; already for the command line's answers, which come before the application object.
+    std::setlocale(LC_ALL, "");
+    InitResources();
+    InstallTranslations(QLocale::system().uiLanguages());
     // The arguments are taken as the bytes the system passed: a file name that is not UTF-8 must
     // reach the file queue unchanged, which a detour through QString would not guarantee.
     const TCommandLine commandLine =
@@ -36,6 +46,7 @@ int main(int argc, char** argv) {
     // the environment (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE).
     int toolkitArgc = 1;
     TApplication application(toolkitArgc, argv);
+    ApplyTranslations();
     TApplication::setApplicationName("Digestor");
     TApplication::setApplicationDisplayName("Digestor");
     // Lets the desktop match the window with the installed desktop entry and its icon.

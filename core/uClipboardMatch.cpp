@@ -1,5 +1,7 @@
 #include "uClipboardMatch.h"
 
+#include "Translations.h"
+
 #include "uText.h"
 
 #include <algorithm>
@@ -39,11 +41,11 @@ TClipboardMatch MatchClipboardText(std::string_view clipboardText, const THashLi
 std::string ClipboardMatchText(const TClipboardMatch& match) {
     // Short: the status panel of a window at its narrowest holds about twenty characters.
     if (match.Matching == 0)
-        return "Clipboard: no match";
+        return Tr("TClipboardMatch", "Clipboard: no match");
     std::string names;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (InSet(match.Matching, static_cast<THashType>(t)))
             names += (names.empty() ? "" : ", ") + HashTypeDisplayName(static_cast<THashType>(t));
     }
-    return "Clipboard: " + names;
+    return TrQ("TClipboardMatch", "Clipboard: %1").arg(QString::fromStdString(names)).toStdString();
 }

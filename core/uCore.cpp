@@ -1,5 +1,7 @@
 #include "uCore.h"
 
+#include "Translations.h"
+
 #include "Clock.h"
 #include "DropFiles.h"
 #include "Exception.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-const char* const NoHashTypeText = "No hash type is ticked";
+const char* const NoHashTypeText = QT_TRANSLATE_NOOP("TCore", "No hash type is ticked");
 
 } // namespace
 
@@ -32,7 +34,7 @@ TCore::TCore(std::string settingsFile, QObject* parent)
     GuardedConnect(run, &THashRun::ErrorReported, this, &TCore::FileFailed);
     GuardedConnect(run, &THashRun::FileCancelled, this,
                    [](TCore* core, const THashFilePtr& record) {
-                       core->Message(mkWarning, "File cancelled", {record->FileName});
+                       core->Message(mkWarning, Tr("TCore", "File cancelled"), {record->FileName});
                    });
     GuardedConnect(run, &THashRun::FileHashed, this, &TCore::FileHashed);
     connect(FileVerifier.get(), &TVerifier::MessageAdded, this, &TCore::MessageAdded);
@@ -122,8 +124,8 @@ void TCore::AddPaths(const std::vector<std::string>& paths) {
     // Reading files to log them without a digest is no use to anybody; the user learns why
     // nothing happens.
     if ((Settings.HashTypes & AllHashTypes()) == 0) {
-        Message(mkWarning, NoHashTypeText,
-                {"Tick the types to compute, then add the files again."});
+        Message(mkWarning, Tr("TCore", NoHashTypeText),
+                {Tr("TCore", "Tick the types to compute, then add the files again.")});
         emit PathsAdded();
         return;
     }
@@ -142,7 +144,7 @@ void TCore::AddPaths(const std::vector<std::string>& paths) {
             case pkFolder:
                 break;
             case pkNone:
-                Message(mkWarning, "File not found", {given});
+                Message(mkWarning, Tr("TCore", "File not found"), {given});
                 continue;
             }
         }
@@ -158,12 +160,12 @@ void TCore::SearchPaths(std::vector<TPathSearch::TPath> paths) {
         // The search reports from its own thread; what it tells reaches the core on the core's.
         TPathSearch::THandlers handlers;
         handlers.NotFound = [this](const std::string& path) {
-            Mail->Post([this, path] { Message(mkWarning, "File not found", {path}); });
+            Mail->Post([this, path] { Message(mkWarning, Tr("TCore", "File not found"), {path}); });
         };
         handlers.FolderError = [this](const std::string& folder, const std::string& reason) {
             // Its files are missing from the log: the user must know, and why.
             Mail->Post([this, folder, reason] {
-                Message(mkWarning, "Folder cannot be listed", {folder, reason});
+                Message(mkWarning, Tr("TCore", "Folder cannot be listed"), {folder, reason});
             });
         };
         // Searching until what the search told has been delivered, its end included.
@@ -284,14 +286,14 @@ void TCore::ArmCompareModes(bool shift, bool ctrl) {
 void TCore::FileFailed(const THashFilePtr& record, const std::string& text,
                        const std::string& reason) {
     if (!record) {
-        Message(mkError, "An error has occurred.", {WithoutClassName(text)}, reason);
+        Message(mkError, Tr("TCore", "An error has occurred."), {WithoutClassName(text)}, reason);
         return;
     }
     // An entry of a checksum file: the verifier tells what became of it, once.
     if (record->Tag != 0)
         return;
     // One line: the file, and why, as the system says it where it said anything.
-    Message(mkError, "File not hashed",
+    Message(mkError, Tr("TCore", "File not hashed"),
             {record->FileName + ": " + (reason.empty() ? WithoutClassName(text) : reason)});
 }
 
@@ -300,8 +302,9 @@ void TCore::FileHashed(const THashFilePtr& record) {
     // Said once, until a type is ticked again.
     if (record->Tag == 0 && (record->Hashes.Types & AllHashTypes()) == 0 && !NoHashTypeTold) {
         NoHashTypeTold = true;
-        Message(mkWarning, NoHashTypeText,
-                {record->FileName + " and the files after it are logged without digests."});
+        Message(mkWarning, Tr("TCore", NoHashTypeText),
+                {Arg(Tr("TCore", "%1 and the files after it are logged without digests."),
+                     record->FileName)});
     }
     // A file whose record "Clear Log" removed meanwhile has no place in the log to compare from.
     if (HashRun->IsInLog(record))
@@ -319,7 +322,7 @@ void TCore::CompareWithPrevious(const THashFilePtr& record) {
                                                         comparison.Matching, comparison.Differing);
             emit FilesCompared(comparison);
             if (!comparison.Matched) {
-                Message(mkWarning, "Hashes of files do not match",
+                Message(mkWarning, Tr("TCore", "Hashes of files do not match"),
                         {record->FileName, comparison.Previous->FileName});
             }
         }
@@ -335,8 +338,8 @@ void TCore::CompareWithPrevious(const THashFilePtr& record) {
 
 bool TCore::HashText(const std::string& bytes) {
     if ((Settings.HashTypes & AllHashTypes()) == 0) {
-        Message(mkWarning, NoHashTypeText,
-                {"Tick the types to compute, then hash the text again."});
+        Message(mkWarning, Tr("TCore", NoHashTypeText),
+                {Tr("TCore", "Tick the types to compute, then hash the text again.")});
         return false;
     }
     // A list of its own: the worker's may be in the middle of a file.
@@ -411,12 +414,16 @@ bool TCore::SaveLog(const TSaveLogRequest& request, std::string* failure, std::s
     }
     const TUnverifiable& unverifiable = writer.Unverifiable;
     if (unverifiable.Count > 0) {
+        const QString count =
+            QString::fromStdString(CountToText(static_cast<std::int64_t>(unverifiable.Count)));
         Message(mkWarning,
-                FormatThousands(',', static_cast<std::int64_t>(unverifiable.Count)) +
-                    (unverifiable.Count == 1 ? " record of the saved file will not verify"
-                                             : " records of the saved file will not verify"),
-                {request.TargetPath, "The first is \"" + unverifiable.FirstName + "\" (" +
-                                         unverifiable.FirstReason + ")"});
+                (unverifiable.Count == 1
+                     ? TrQ("TCore", "%1 record of the saved file will not verify")
+                     : TrQ("TCore", "%1 records of the saved file will not verify"))
+                    .arg(count)
+                    .toStdString(),
+                {request.TargetPath, Arg(Tr("TCore", "The first is \"%1\" (%2)"),
+                                         unverifiable.FirstName, unverifiable.FirstReason)});
     }
     emit LogSaved(request.TargetPath);
     return true;

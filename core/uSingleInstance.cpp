@@ -1,5 +1,7 @@
 #include "uSingleInstance.h"
 
+#include "Translations.h"
+
 #include "BuildSettings.h"
 #include "Exception.h"
 #include "InstanceChannel.h"
@@ -40,12 +42,18 @@ std::string CurrentFolder() {
 
 /// This start runs on its own, although another program runs.
 TUserMessage NotTakenNotice(const std::string& headline, const std::string& problem) {
-    return {mkInformation, headline, {"This window hashes them: nothing is lost."}, problem};
+    return {mkInformation,
+            headline,
+            {Tr("TSingleInstance", "This window hashes them: nothing is lost.")},
+            problem};
 }
 
 /// Later starts cannot reach this program.
 TUserMessage UnreachableNotice(const std::string& problem) {
-    return {mkWarning, "Later starts cannot hand files to this window", {}, problem};
+    return {mkWarning,
+            Tr("TSingleInstance", "Later starts cannot hand files to this window"),
+            {},
+            problem};
 }
 
 } // namespace
@@ -98,15 +106,18 @@ void TSingleInstance::Decide(const TCommandLine& commandLine,
     }
 
     // Another program listens: it takes the files with their paths from this program's folder.
-    const std::string notHandedOver = "The files cannot be handed to the running Digestor";
+    const std::string notHandedOver =
+        Tr("TSingleInstance", "The files cannot be handed to the running Digestor");
     if (HasRelativePath(commandLine) && workingFolder.empty()) {
-        Told = NotTakenNotice(notHandedOver, "the current folder cannot be read");
+        Told = NotTakenNotice(notHandedOver,
+                              Tr("TSingleInstance", "the current folder cannot be read"));
         return;
     }
     const std::optional<std::string> message =
         EncodeInstanceMessage(WithAbsolutePaths(commandLine, workingFolder));
     if (!message) {
-        Told = NotTakenNotice(notHandedOver, "the command line is too long to hand over");
+        Told = NotTakenNotice(notHandedOver,
+                              Tr("TSingleInstance", "the command line is too long to hand over"));
         return;
     }
     std::string reason;
@@ -115,10 +126,12 @@ void TSingleInstance::Decide(const TCommandLine& commandLine,
         Result = soHandedOver;
         break;
     case hoNotTaken:
-        Told = NotTakenNotice("The running Digestor did not take the files", reason);
+        Told = NotTakenNotice(Tr("TSingleInstance", "The running Digestor did not take the files"),
+                              reason);
         break;
     case hoUnavailable:
-        Told = NotTakenNotice("The running Digestor cannot be reached", reason);
+        Told =
+            NotTakenNotice(Tr("TSingleInstance", "The running Digestor cannot be reached"), reason);
         break;
     }
 }
@@ -184,10 +197,16 @@ TInstanceDelivery::~TInstanceDelivery() {
     // Taken in the moment the window closed: nothing is left to show them in, so the error
     // stream names the files this program did not get to.
     for (const TCommandLine& commandLine : left) {
-        for (const std::string& path : commandLine.Paths)
-            std::cerr << "digestor: not hashed, the program was ending: " << path << "\n";
-        for (const std::string& file : commandLine.VerifyFiles)
-            std::cerr << "digestor: not verified, the program was ending: " << file << "\n";
+        for (const std::string& path : commandLine.Paths) {
+            std::cerr << "digestor: "
+                      << Tr("TSingleInstance", "not hashed, the program was ending:") << " " << path
+                      << "\n";
+        }
+        for (const std::string& file : commandLine.VerifyFiles) {
+            std::cerr << "digestor: "
+                      << Tr("TSingleInstance", "not verified, the program was ending:") << " "
+                      << file << "\n";
+        }
     }
 }
 

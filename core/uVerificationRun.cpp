@@ -1,20 +1,28 @@
 #include "uVerificationRun.h"
 
+#include "Translations.h"
+
 #include <atomic>
 
 #include "uFileSearch.h"
 
 const std::array<std::string_view, VerifyResultCount> VerifyResultNames{
-    "", "OK", "FAILED", "MISSING", "ERROR", "SKIPPED"};
+    "",
+    QT_TRANSLATE_NOOP("TVerifyModel", "OK"),
+    QT_TRANSLATE_NOOP("TVerifyModel", "FAILED"),
+    QT_TRANSLATE_NOOP("TVerifyModel", "MISSING"),
+    QT_TRANSLATE_NOOP("TVerifyModel", "ERROR"),
+    QT_TRANSLATE_NOOP("TVerifyModel", "SKIPPED")};
 
 namespace {
 
 std::atomic<std::uint32_t> LastRunId{0};
 
-std::string CountText(std::size_t count, std::string_view one, std::string_view many) {
-    std::string text = FormatThousands(',', static_cast<std::int64_t>(count));
+// "3 failed": `one` and `many` are the source texts of the summary's words, shown translated.
+std::string CountText(std::size_t count, const char* one, const char* many) {
+    std::string text = CountToText(static_cast<std::int64_t>(count));
     text += ' ';
-    text += count == 1 ? one : many;
+    text += Tr("TVerificationRun", count == 1 ? one : many);
     return text;
 }
 
@@ -98,7 +106,7 @@ int TVerificationRun::FileHashed(const THashFile& record) {
     item.Computed = record.Hashes.GetHash(item.Entry.HashType);
     if ((record.Properties.Attributes & faSysFile) != 0) {
         // A FIFO or a device hashes whatever it delivers now, which says nothing about a file.
-        item.ErrorText = "Not a regular file";
+        item.ErrorText = Tr("TVerificationRun", "Not a regular file");
         Settle(static_cast<std::size_t>(index), vrError);
     } else if (Matches(item, record.Hashes)) {
         Settle(static_cast<std::size_t>(index), vrOK);
@@ -125,13 +133,13 @@ int TVerificationRun::FileFailed(const THashFile& record) {
     TVerificationItem& item = Items[static_cast<std::size_t>(index)];
     std::string lookupFailure;
     if (GetPathKind(item.Entry.Path, lookupFailure) == pkNone && lookupFailure.empty()) {
-        item.ErrorText = "No such file";
+        item.ErrorText = Tr("TVerificationRun", "No such file");
         Settle(static_cast<std::size_t>(index), vrMissing);
         return index;
     }
     // The system's reason says why, as the peers give it ("Too many levels of symbolic links").
     if ((record.Properties.Attributes & faDirectory) != 0) {
-        item.ErrorText = "A folder, not a file";
+        item.ErrorText = Tr("TVerificationRun", "A folder, not a file");
     } else if (!lookupFailure.empty()) {
         item.ErrorText = lookupFailure;
     } else {
@@ -159,19 +167,29 @@ void TVerificationRun::Abandon() {
 
 std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines,
                                 std::int64_t missingLeftOut) {
-    std::string text = CountText(counts[vrOK], "OK", "OK");
-    const auto append = [&text](std::size_t count, std::string_view one, std::string_view many) {
+    std::string text = CountText(counts[vrOK], QT_TRANSLATE_NOOP("TVerificationRun", "OK"),
+                                 QT_TRANSLATE_NOOP("TVerificationRun", "OK"));
+    const auto append = [&text](std::size_t count, const char* one, const char* many) {
         if (count > 0) {
             text += ", ";
             text += CountText(count, one, many);
         }
     };
-    append(counts[vrFailed], "failed", "failed");
-    append(counts[vrMissing], "missing", "missing");
-    append(counts[vrError], "error", "errors");
-    append(counts[vrSkipped], "skipped", "skipped");
-    append(counts[vrPending], "waiting", "waiting");
-    append(static_cast<std::size_t>(unreadLines), "line not understood", "lines not understood");
-    append(static_cast<std::size_t>(missingLeftOut), "missing left out", "missing left out");
+    append(counts[vrFailed], QT_TRANSLATE_NOOP("TVerificationRun", "failed"),
+           QT_TRANSLATE_NOOP("TVerificationRun", "failed"));
+    append(counts[vrMissing], QT_TRANSLATE_NOOP("TVerificationRun", "missing"),
+           QT_TRANSLATE_NOOP("TVerificationRun", "missing"));
+    append(counts[vrError], QT_TRANSLATE_NOOP("TVerificationRun", "error"),
+           QT_TRANSLATE_NOOP("TVerificationRun", "errors"));
+    append(counts[vrSkipped], QT_TRANSLATE_NOOP("TVerificationRun", "skipped"),
+           QT_TRANSLATE_NOOP("TVerificationRun", "skipped"));
+    append(counts[vrPending], QT_TRANSLATE_NOOP("TVerificationRun", "waiting"),
+           QT_TRANSLATE_NOOP("TVerificationRun", "waiting"));
+    append(static_cast<std::size_t>(unreadLines),
+           QT_TRANSLATE_NOOP("TVerificationRun", "line not understood"),
+           QT_TRANSLATE_NOOP("TVerificationRun", "lines not understood"));
+    append(static_cast<std::size_t>(missingLeftOut),
+           QT_TRANSLATE_NOOP("TVerificationRun", "missing left out"),
+           QT_TRANSLATE_NOOP("TVerificationRun", "missing left out"));
     return text;
 }

@@ -1,5 +1,7 @@
 #include "uVerifier.h"
 
+#include "Translations.h"
+
 #include "Exception.h"
 #include "GuardedConnect.h"
 #include "Mailbox.h"
@@ -95,7 +97,7 @@ void TVerifier::AddRun(TReadChecksumFile& read) {
     }
     const std::string& fileName = read.FileName;
     if (!read.Run) {
-        Message(mkError, "Checksum file not read", read.Error, read.Reason);
+        Message(mkError, Tr("TVerifier", "Checksum file not read"), read.Error, read.Reason);
         if (AllDone())
             emit Finished();
         return;
@@ -103,29 +105,38 @@ void TVerifier::AddRun(TReadChecksumFile& read) {
     std::unique_ptr<TVerificationRun> run = std::move(read.Run);
     if (run->UnreadLines > 0) {
         std::string lines;
-        for (const std::int64_t line : run->UnreadLineNumbers)
-            lines += (lines.empty() ? "line " : ", ") + std::to_string(line);
+        for (const std::int64_t line : run->UnreadLineNumbers) {
+            lines += (lines.empty() ? Tr("TVerifier", "line") + " " : ", ") + std::to_string(line);
+        }
         if (run->UnreadLines > static_cast<std::int64_t>(run->UnreadLineNumbers.size()))
             lines += ", ...";
+        const QString count = QString::fromStdString(CountToText(run->UnreadLines));
         Message(mkWarning,
-                FormatThousands(',', run->UnreadLines) +
-                    (run->UnreadLines == 1 ? " line not understood" : " lines not understood"),
+                (run->UnreadLines == 1 ? TrQ("TVerifier", "%1 line not understood")
+                                       : TrQ("TVerifier", "%1 lines not understood"))
+                    .arg(count)
+                    .toStdString(),
                 fileName + ": " + lines);
     }
     if (run->Items.empty() && run->MissingLeftOut > 0) {
         // As the GNU tools say it: nothing was checked, which is no success.
-        Message(mkWarning, "No file was verified",
-                fileName + ": " + FormatThousands(',', run->MissingLeftOut) + " missing left out");
+        Message(mkWarning, Tr("TVerifier", "No file was verified"),
+                fileName + ": " +
+                    TrQ("TVerifier", "%1 missing left out")
+                        .arg(QString::fromStdString(CountToText(run->MissingLeftOut)))
+                        .toStdString());
     } else if (run->Items.empty()) {
-        Message(mkWarning, "No checksum entries found", fileName);
+        Message(mkWarning, Tr("TVerifier", "No checksum entries found"), fileName);
     }
     FileRuns.push_back(std::move(run));
     TVerificationRun& added = *FileRuns.back();
     emit RunAdded(&added);
     if (Run)
         added.Enqueue(Run->Queue());
-    if (added.Done())
-        Message(mkInformation, "Verification finished", fileName + ": " + added.Summary());
+    if (added.Done()) {
+        Message(mkInformation, Tr("TVerifier", "Verification finished"),
+                fileName + ": " + added.Summary());
+    }
     if (AllDone())
         emit Finished();
 }
@@ -191,7 +202,8 @@ void TVerifier::AbandonCancelled() {
             run->Abandon();
             abandoned = true;
             emit RunAbandoned(run.get());
-            Message(mkInformation, "Verification cancelled", run->FileName + ": " + run->Summary());
+            Message(mkInformation, Tr("TVerifier", "Verification cancelled"),
+                    run->FileName + ": " + run->Summary());
         }
     }
     if (abandoned && AllDone())
@@ -208,23 +220,30 @@ void TVerifier::Report(const TVerificationRun& run, int index) {
         // every entry, the messages list the count.
         ++Unlisted[&run];
     } else if (item.Result == vrFailed) {
-        Message(mkWarning, "Checksum mismatch", item.Entry.Path);
+        Message(mkWarning, Tr("TVerifier", "Checksum mismatch"), item.Entry.Path);
     } else if (item.Result == vrMissing) {
-        Message(mkWarning, "File missing", item.Entry.Path);
+        Message(mkWarning, Tr("TVerifier", "File missing"), item.Entry.Path);
     } else if (item.Result == vrError) {
-        Message(mkWarning, "File not checked", item.Entry.Path + ": " + item.ErrorText);
+        Message(mkWarning, Tr("TVerifier", "File not checked"),
+                item.Entry.Path + ": " + item.ErrorText);
     }
     if (run.Done()) {
         const auto unlisted = Unlisted.find(&run);
         if (unlisted != Unlisted.end()) {
             const std::size_t count = unlisted->second;
             Unlisted.erase(unlisted);
+            const QString shown =
+                QString::fromStdString(CountToText(static_cast<std::int64_t>(count)));
             Message(mkWarning,
-                    FormatThousands(',', static_cast<std::int64_t>(count)) +
-                        (count == 1 ? " more problem not listed" : " more problems not listed"),
-                    run.FileName + ": the verification window shows every entry");
+                    (count == 1 ? TrQ("TVerifier", "%1 more problem not listed")
+                                : TrQ("TVerifier", "%1 more problems not listed"))
+                        .arg(shown)
+                        .toStdString(),
+                    run.FileName + ": " +
+                        Tr("TVerifier", "the verification window shows every entry"));
         }
-        Message(mkInformation, "Verification finished", run.FileName + ": " + run.Summary());
+        Message(mkInformation, Tr("TVerifier", "Verification finished"),
+                run.FileName + ": " + run.Summary());
         if (AllDone())
             emit Finished();
     }

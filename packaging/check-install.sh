@@ -20,6 +20,7 @@ expected=(
     share/icons/hicolor/scalable/apps/$id.svg
     share/doc/digestor/History.txt
     share/doc/digestor/Help.md
+    share/doc/digestor/Help.de.md
     share/doc/digestor/Copyrights.txt
     share/doc/digestor/copyright
     share/man/man1/digestor.1.gz

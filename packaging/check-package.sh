@@ -23,7 +23,7 @@ for file in ./usr/bin/digestor "./usr/share/applications/$id.desktop" \
     "./usr/share/file-manager/actions/$id.compute.desktop" "./usr/share/Thunar/sendto/$id.verify.desktop" \
     "./usr/share/digestor/scripts/Verify with Digestor" \
     ./usr/share/doc/digestor/History.txt ./usr/share/doc/digestor/Copyrights.txt \
-    ./usr/share/doc/digestor/Help.md \
+    ./usr/share/doc/digestor/Help.md ./usr/share/doc/digestor/Help.de.md \
     ./usr/share/doc/digestor/copyright ./usr/share/doc/digestor/changelog.gz \
     ./usr/share/man/man1/digestor.1.gz; do
     if ! grep -qxF "$file" <<<"$contents"; then
@@ -34,6 +34,10 @@ done
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 # Computed by dpkg-shlibdeps: the libraries the program links, with their versions.
+if ! grep -q "qt6-translations-l10n" <<<"$depends"; then
+    echo "the dependencies lack qt6-translations-l10n (Qt's own texts in the user's language)" >&2
+    status=1
+fi
 for library in libc6 libqt6widgets6 libstdc++6; do
     if ! grep -q "$library (>=" <<<"$depends"; then
         echo "the computed dependencies lack $library" >&2

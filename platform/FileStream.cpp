@@ -1,5 +1,7 @@
 #include "FileStream.h"
 
+#include "Translations.h"
+
 #include "Exception.h"
 
 #include <algorithm>
@@ -14,11 +16,11 @@
 namespace {
 
 [[noreturn]] void RaiseOpenError(const std::string& path, std::string reason) {
-    throw EFOpenError("Unable to open file \"" + path + "\"", std::move(reason));
+    throw EFOpenError(Arg(Tr("FileStream", "Unable to open file \"%1\""), path), std::move(reason));
 }
 
 [[noreturn]] void RaiseReadError(std::string reason) {
-    throw EReadError("Stream read error", std::move(reason));
+    throw EReadError(Tr("FileStream", "Stream read error"), std::move(reason));
 }
 
 // Read by the worker for every buffer while a test may swap it: atomic, not locked.
@@ -42,7 +44,8 @@ bool LockForReading(int handle) {
 constexpr off_t LargeFileSize = 4 << 20;
 
 // What the system says of a lock conflict (EAGAIN, EACCES) would mislead the user.
-const char* const LockedReason = "The file is locked for writing by another program";
+const char* const LockedReason =
+    QT_TRANSLATE_NOOP("FileStream", "The file is locked for writing by another program");
 
 } // namespace
 
@@ -157,8 +160,8 @@ std::size_t TFileStream::ReadFile(char* bytes, std::size_t count) {
         done = static_cast<std::size_t>(std::max<std::int64_t>(StreamSize - FilePosition, 0));
         Ended = true;
     } else if (done < count && end < StreamSize && (!Regular || SizeChanged())) {
-        RaiseReadError("The file ended after " + std::to_string(end) + " of " +
-                       std::to_string(StreamSize) + " bytes");
+        RaiseReadError(Arg(Tr("FileStream", "The file ended after %1 of %2 bytes"),
+                           std::to_string(end), std::to_string(StreamSize)));
     }
     FilePosition += static_cast<std::int64_t>(done);
     return done;
@@ -173,9 +176,9 @@ void TFileStream::ReadBuffer(void* buffer, std::size_t count) {
     const std::int64_t start = StreamPosition;
     if (Read(buffer, count) != count) {
         // No system error: the stream ended before `count` bytes.
-        RaiseReadError("The file ended after " + std::to_string(StreamPosition) + " of " +
-                       std::to_string(std::max(StreamSize, start + std::int64_t(count))) +
-                       " bytes");
+        RaiseReadError(Arg(Tr("FileStream", "The file ended after %1 of %2 bytes"),
+                           std::to_string(StreamPosition),
+                           std::to_string(std::max(StreamSize, start + std::int64_t(count)))));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Streams.h"
 
+#include "Translations.h"
+
 #include "Exception.h"
 #include "FileStream.h"
 
@@ -17,7 +19,8 @@
 namespace {
 
 [[noreturn]] void RaiseWriteError(const std::string& fileName, int error) {
-    throw EWriteError("Cannot write to file \"" + fileName + "\". " + SystemErrorText(error),
+    throw EWriteError(Arg(Tr("Streams", "Cannot write to file \"%1\"."), fileName) + " " +
+                          SystemErrorText(error),
                       SystemErrorText(error));
 }
 
@@ -53,7 +56,8 @@ TFileCreateStream::TFileCreateStream(const std::string& fileName, TMode mode,
     Handle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (Handle < 0) {
         const std::string reason = SystemErrorText(errno);
-        throw EFOpenError("Cannot create file \"" + Name + "\". " + reason, reason);
+        throw EFOpenError(Arg(Tr("Streams", "Cannot create file \"%1\"."), Name) + " " + reason,
+                          reason);
     }
 }
 
@@ -151,11 +155,13 @@ std::string ReadFileContent(const std::string& fileName, std::size_t maxSize) {
     TFileStream stream(fileName);
     // A device never ends (/dev/zero) and a FIFO may never deliver: neither is a file to load.
     if (!stream.IsRegular()) {
-        throw EFOpenError("Unable to open file \"" + fileName + "\"", "Not a regular file");
+        throw EFOpenError(Arg(Tr("FileStream", "Unable to open file \"%1\""), fileName),
+                          Tr("Streams", "Not a regular file"));
     }
     const auto tooLarge = [&] {
-        return EReadError("File \"" + fileName + "\" is too large",
-                          "It holds more than " + std::to_string(maxSize) + " bytes");
+        return EReadError(
+            Arg(Tr("Streams", "File \"%1\" is too large"), fileName),
+            Arg(Tr("Streams", "It holds more than %1 bytes"), std::to_string(maxSize)));
     };
     // Refused before a byte is read; the loop still stops a file that grows while it is read.
     if (static_cast<std::uint64_t>(stream.Size()) > maxSize) {
@@ -260,7 +266,8 @@ void ReplaceFileContent(const std::string& fileName,
     // Without this check the empty name would put the new file into the current folder under a
     // name of its own and fail only at the rename.
     if (fileName.empty()) {
-        throw EFOpenError("Cannot create file \"\". " + SystemErrorText(ENOENT),
+        throw EFOpenError(Arg(Tr("Streams", "Cannot create file \"%1\"."), "") + " " +
+                              SystemErrorText(ENOENT),
                           SystemErrorText(ENOENT));
     }
     const std::string target = FollowLinks(fileName);
@@ -269,10 +276,12 @@ void ReplaceFileContent(const std::string& fileName,
     // A rename would put a regular file in the place of a device or FIFO (as root even of
     // /dev/null), and a folder cannot take a file's place: refuse both before writing anything.
     if (hadOld && S_ISDIR(old.st_mode)) {
-        throw EFOpenError("Cannot create file \"" + fileName + "\". " + SystemErrorText(EISDIR));
+        throw EFOpenError(Arg(Tr("Streams", "Cannot create file \"%1\"."), fileName) + " " +
+                          SystemErrorText(EISDIR));
     }
     if (hadOld && !S_ISREG(old.st_mode)) {
-        throw EFOpenError("Cannot create file \"" + fileName + "\". It is not a regular file.");
+        throw EFOpenError(Arg(Tr("Streams", "Cannot create file \"%1\"."), fileName) + " " +
+                          Tr("Streams", "It is not a regular file."));
     }
 
     RemoveStaleTemporaries(target);
@@ -303,7 +312,8 @@ void ReplaceFileContent(const std::string& fileName,
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const std::string reason = SystemErrorText(errno);
-        throw EWriteError("Cannot replace file \"" + target + "\". " + reason, reason);
+        throw EWriteError(Arg(Tr("Streams", "Cannot replace file \"%1\"."), target) + " " + reason,
+                          reason);
     }
     guard.Armed = false;
     // Makes the rename itself durable; the content is safe already, so a failure here is moot.

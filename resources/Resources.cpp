@@ -7,6 +7,7 @@
 // Q_INIT_RESOURCE names a function in the global namespace; keep it out of any namespace.
 static void InitResourcesOnce() {
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(translations);
 }
 
 void InitResources() {

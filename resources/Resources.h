@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's pictures, compiled in from resources.qrc. Call InitResources() once before the
+// The program's pictures, compiled in from resources.qrc, and its translations
+// (:/translations/digestor_LANG.qm). Call InitResources() once before the
 // first picture is loaded (the windows' constructors do); later calls do nothing.
 //
 // Names (QIcon(":/icons/<name>.svg"), drawn on a 32 by 32 grid, sharp at 16 and 32 pixels):

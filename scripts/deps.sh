@@ -2,7 +2,7 @@
 # tools need, when any is missing.
 DIGESTOR_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
-    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev qt6-l10n-tools qt6-translations-l10n
     libcrypto++-dev libssl-dev zlib1g-dev libisal-dev librhash-dev libgcrypt20-dev
     libsodium-dev libb2-dev
     libgtest-dev libgmock-dev clang-format clang-tidy

@@ -1,5 +1,7 @@
 #include "uConfig.h"
 
+#include "Translations.h"
+
 #include "BuildSettings.h"
 #include "uText.h"
 
@@ -85,7 +87,8 @@ void MakeFolders(const std::string& folder) {
         const std::string part = folder.substr(0, end);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
             const std::string reason = std::strerror(errno);
-            throw EFOpenError("Cannot create folder \"" + part + "\". " + reason, reason);
+            throw EFOpenError(
+                Arg(Tr("TConfig", "Cannot create folder \"%1\"."), part) + " " + reason, reason);
         }
     }
 }
@@ -187,8 +190,10 @@ void TConfig::Load(const std::string& path) {
         try {
             LoadFromFile(path);
         } catch (const std::exception& error) {
-            throw EConfigError("The settings file \"" + path + "\" cannot be read: " +
-                               FailureReason(error) + ". The default settings are used.");
+            throw EConfigError(Arg(
+                Tr("TConfig",
+                   "The settings file \"%1\" cannot be read: %2. The default settings are used."),
+                path, FailureReason(error)));
         }
     }
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // Shown instead of the version when the version resource cannot be read.
-const QString UnknownVersion = QStringLiteral("(unknown)");
+const char* const UnknownVersion = QT_TRANSLATE_NOOP("TFormAbout", "(unknown)");
 
 } // namespace
 
@@ -55,14 +55,17 @@ void TFormAbout::FormCreate() {
     try {
         VersionText = ToDisplayText(VersionTextSource());
     } catch (const std::exception& error) {
-        VersionText = UnknownVersion;
+        VersionText = tr(UnknownVersion);
         VersionErrorText = QString::fromUtf8(error.what());
     }
     ui->Label_Version->setText(ui->Label_Version->text() + " " + VersionText);
     ui->Label_Date->setText(ui->Label_Date->text() + " " +
                             ReleaseDate().toString(QStringLiteral("yyyy-MM-dd")));
-    if (ui->Label_Translator->text().startsWith('#'))
-        ui->Label_Translator->setText("---");
+    if (ui->Label_Translator->text().startsWith('#')) {
+        ui->Label_Translator->setText(
+            tr("---", "The translator's name in the About window: the language's translation "
+                      "names its translator; untranslated, \"---\""));
+    }
     // The bold captions are wider in the usual Linux faces than the rows were drawn for: the
     // values move right, together, rather than touching them.
     const std::pair<QLabel*, QLabel*> rows[] = {{ui->Label_Translator2, ui->Label_Translator},

@@ -68,10 +68,11 @@ QStringList CompareNotes(const TFileComparison& comparison, const TCore& core) {
     const int m = CountHashTypes(matching);
     const int n = CountHashTypes(differing);
     QStringList notes;
-    notes << QStringLiteral("Result: %1 out of %2 hashes matched.").arg(m).arg(m + n);
+    notes << TFormCompareFiles::tr("Result: %1 out of %2 hashes matched.").arg(m).arg(m + n);
     if (m > 0) {
         notes << QString()
-              << QString::fromStdString("Matching: " + HashTypesToDisplayText(matching));
+              << TFormCompareFiles::tr("Matching: %1")
+                     .arg(QString::fromStdString(HashTypesToDisplayText(matching)));
         for (int t = FirstHashType; t <= LastHashType; ++t) {
             if (const auto type = static_cast<THashType>(t); InSet(matching, type))
                 notes << HashLine(type, core.ApplyHashCase(fileA.Hashes.GetHash(type)));
@@ -79,7 +80,8 @@ QStringList CompareNotes(const TFileComparison& comparison, const TCore& core) {
     }
     if (n > 0) {
         notes << QString()
-              << QString::fromStdString("Not matching: " + HashTypesToDisplayText(differing));
+              << TFormCompareFiles::tr("Not matching: %1")
+                     .arg(QString::fromStdString(HashTypesToDisplayText(differing)));
         for (int t = FirstHashType; t <= LastHashType; ++t) {
             const auto type = static_cast<THashType>(t);
             if (InSet(differing, type)) {

@@ -10,6 +10,8 @@
 
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A guide of a few pages; the limit keeps a wrong file from filling the memory.
@@ -46,13 +48,25 @@ bool TFormHelp::LoadDocument(const std::string& path, std::string& failure) {
     return true;
 }
 
+std::string TFormHelp::GuidePath() {
+    // A translation names the guide in its language; where that file is missing, the English
+    // one serves.
+    const std::string translated =
+        ProgramDocumentPath(tr("Help.md", "The file of the user's guide in this language, beside "
+                                          "Help.md (for example Help.de.md)")
+                                .toStdString());
+    const std::string english = ProgramDocumentPath("Help.md");
+    struct stat entry {};
+    return ::stat(translated.c_str(), &entry) == 0 ? translated : english;
+}
+
 void TFormHelp::ShowHelp(QWidget* mainWindow) {
-    const std::string path = ProgramDocumentPath("Help.md");
+    const std::string path = GuidePath();
     std::string failure;
     if (!LoadDocument(path, failure)) {
         MessageDlg(mainWindow, mtWarning,
-                   "The help cannot be shown: its file cannot be read.\n\n" + ToDisplayText(path) +
-                       "\n" + ToDisplayText(failure));
+                   tr("The help cannot be shown: its file cannot be read.") + "\n\n" +
+                       ToDisplayText(path) + "\n" + ToDisplayText(failure));
         return;
     }
     ShowBesideWindow(*this, mainWindow);

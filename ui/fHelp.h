@@ -26,6 +26,8 @@ public:
     /// Reads the guide afresh and shows it beside `mainWindow`; when the guide cannot be read,
     /// says so, with the path and the system's reason, and shows nothing.
     void ShowHelp(QWidget* mainWindow);
+    /// The guide in the user's language where there is one (Help.de.md), else Help.md.
+    static std::string GuidePath();
     /// Shows the document at `path` (Markdown when its name ends in ".md", else plain text);
     /// false, with the system's reason in `failure`, when it cannot be read.
     bool LoadDocument(const std::string& path, std::string& failure);

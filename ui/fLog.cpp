@@ -147,7 +147,7 @@ std::string TLogModel::CellText(int shownRow, int column) const {
     if (log.State(row) != rsHashed)
         return {};
     if (column == lcSize)
-        return log.HasSize(row) ? FormatThousands(',', log.Size(row)) : std::string();
+        return log.HasSize(row) ? CountToText(log.Size(row)) : std::string();
     if (column >= lcFirstHash && column < ColumnCount)
         return WithLetterCase(log.Hash(row, HashTypeOfColumn(column)), UpperCase);
     return {};
@@ -243,9 +243,9 @@ QVariant TLogModel::headerData(int section, Qt::Orientation orientation, int rol
         if (section == lcNumber)
             return QStringLiteral("#");
         if (section == lcFile)
-            return QStringLiteral("File");
+            return tr("File");
         if (section == lcSize)
-            return QStringLiteral("Size");
+            return tr("Size");
         return QString::fromStdString(HashTypeDisplayName(HashTypeOfColumn(section)));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
@@ -524,7 +524,7 @@ TFormLog::TFormLog(TCore& core, QWidget* parent)
 
     FindEdit = new QLineEdit(ui->ToolBar);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FindEdit->setPlaceholderText(QStringLiteral("Find name or digest"));
+    FindEdit->setPlaceholderText(tr("Find name or digest"));
     FindEdit->setClearButtonEnabled(true);
     ui->LayoutToolBar->addWidget(FindEdit);
     GuardedConnect(FindEdit, &QLineEdit::returnPressed, this, [](TFormLog* log) {

@@ -270,7 +270,7 @@ void TFormMain::SetupForm() {
 
     ui->MainToolBar->widgetForAction(ui->ActionSkip)->setObjectName("TB_Skip");
     ui->MainToolBar->widgetForAction(ui->ActionCancel)->setObjectName("TB_Cancel");
-    ui->MainToolBar->widgetForAction(ui->ActionSaveLog)->setToolTip("Save Log");
+    ui->MainToolBar->widgetForAction(ui->ActionSaveLog)->setToolTip(tr("Save Log"));
     // A build without a forum address has no forum to lead to.
     ui->ActionForum->setVisible(!std::string_view(DIGESTOR_FORUM_URL).empty());
 
@@ -305,7 +305,7 @@ void TFormMain::SetupForm() {
         StatusBarMouseMove(x, y);
     };
     ui->StatusBar->OnPanelHint = [this](int panel) { return StatusBarPanelHint(panel); };
-    ui->ProgressBar->setToolTip("How much of the current file is hashed");
+    ui->ProgressBar->setToolTip(tr("How much of the current file is hashed"));
 
     TimerSpeed = new QTimer(this);
     TimerSpeed->setObjectName("TimerSpeed");
@@ -348,10 +348,10 @@ void TFormMain::ConnectCore() {
     GuardedConnect(core, &TCore::CompareModesChanged, this, &TFormMain::HandleCompareModesChanged);
     GuardedConnect(core, &TCore::VerificationStarted, this, &TFormMain::HandleVerificationStarted);
     GuardedConnect(core, &TCore::LogSaved, this,
-                   [](TFormMain* form) { form->SetStatusText("Log file saved"); });
+                   [](TFormMain* form) { form->SetStatusText(tr("Log file saved")); });
     // The save dialog shows why; the status bar keeps that nothing was saved.
     GuardedConnect(core, &TCore::LogSaveFailed, this,
-                   [](TFormMain* form) { form->SetStatusText("Log file not saved"); });
+                   [](TFormMain* form) { form->SetStatusText(tr("Log file not saved")); });
     GuardedConnect(core, &TCore::ChecksumFilesWanted, this,
                    [](TFormMain* form) { form->ui->ActionVerifyFile->trigger(); });
     GuardedConnect(core, &TCore::ActivationWanted, this, &TFormMain::BringToFront);
@@ -501,10 +501,10 @@ void TFormMain::BuildHashRows() {
         const QString caption = t > LastStandardHashType
                                     ? QString::fromStdString(HashTypeToName(THashType(t)))
                                     : row.CheckBox->text();
-        row.CheckBox->setToolTip("Hash files with " + caption);
-        row.SelectButton->setToolTip("Tick only " + caption);
-        row.CopyButton->setToolTip("Copy the " + caption + " digest");
-        row.CompareButton->setToolTip("Compare the " + caption + " digest with another value");
+        row.CheckBox->setToolTip(tr("Hash files with %1").arg(caption));
+        row.SelectButton->setToolTip(tr("Tick only %1").arg(caption));
+        row.CopyButton->setToolTip(tr("Copy the %1 digest").arg(caption));
+        row.CompareButton->setToolTip(tr("Compare the %1 digest with another value").arg(caption));
         // The digest fields stretch with the window; the buttons keep to its right edge.
         Anchors->Anchor(row.Edit, akLeft | akTop | akRight);
         Anchors->Anchor(row.CopyButton, akTop | akRight);
@@ -625,13 +625,17 @@ void TFormMain::SaveWindowSettings() {
         return;
     SettingsSaveFailureShown = true;
     std::string text =
-        "The settings could not be saved to \"" + Core.SettingsFile() + "\": " + failure;
+        tr("The settings could not be saved to \"%1\": %2")
+            .arg(QString::fromStdString(Core.SettingsFile()), QString::fromStdString(failure))
+            .toStdString();
     if (!text.ends_with('.'))
         text += '.';
     if (EndingSession) {
         std::cerr << "digestor: " << text << '\n';
-        Core.AddMessage(
-            {mkWarning, "The settings could not be saved", {Core.SettingsFile()}, failure});
+        Core.AddMessage({mkWarning,
+                         tr("The settings could not be saved").toStdString(),
+                         {Core.SettingsFile()},
+                         failure});
     } else {
         MessageDlg(this, mtWarning, ToDisplayText(text));
     }
@@ -808,7 +812,7 @@ void TFormMain::ArmCompareModes() {
 
 void TFormMain::ActionAddFilesExecute() {
     std::vector<std::string> files;
-    if (!FileDialogs().OpenFiles(this, "Add files", {"All files (*)"}, files))
+    if (!FileDialogs().OpenFiles(this, tr("Add files"), {tr("All files (*)")}, files))
         return;
     ArmCompareModes();
     Core.AddPaths(files);
@@ -817,11 +821,13 @@ void TFormMain::ActionAddFilesExecute() {
 void TFormMain::ActionVerifyFileExecute() {
     std::vector<std::string> files;
     if (!FileDialogs().OpenFiles(
-            this, "Verify checksum file",
-            {"Checksum files (*.sfv *.md5 *.md5sum *.sha1 *.sha1sum *.sha256 *.sha256sum *.sha512 "
-             "*.sha512sum *.sha224 *.sha224sum *.sha384 *.sha384sum *.sha3 *.sha3-256 *.sha3-512 "
-             "*.b2 *.b2sum *.md4 *.ed2k *SUMS *SUMS.txt b2sums.txt)",
-             "All files (*)"},
+            this, tr("Verify checksum file"),
+            {tr("Checksum files (%1)")
+                 .arg(QStringLiteral(
+                     "*.sfv *.md5 *.md5sum *.sha1 *.sha1sum *.sha256 *.sha256sum *.sha512 "
+                     "*.sha512sum *.sha224 *.sha224sum *.sha384 *.sha384sum *.sha3 *.sha3-256 "
+                     "*.sha3-512 *.b2 *.b2sum *.md4 *.ed2k *SUMS *SUMS.txt b2sums.txt")),
+             tr("All files (*)")},
             files))
         return;
     Core.VerifyFiles(files);
@@ -829,7 +835,7 @@ void TFormMain::ActionVerifyFileExecute() {
 
 void TFormMain::ActionAddFolderExecute() {
     std::vector<std::string> folders;
-    if (!FileDialogs().SelectFolders(this, "Add folders", folders))
+    if (!FileDialogs().SelectFolders(this, tr("Add folders"), folders))
         return;
     Core.AddPaths(folders);
 }
@@ -884,7 +890,7 @@ void TFormMain::WMAfterShow() {
 // The core puts the error itself into the messages list.
 void TFormMain::HandleError() {
     Staged.Now = true;
-    SetStatusText("Error");
+    SetStatusText(tr("Error"));
 }
 
 void TFormMain::HandleFileStarted(const THashFilePtr& record) {
@@ -893,7 +899,7 @@ void TFormMain::HandleFileStarted(const THashFilePtr& record) {
     UpdateCountsPanel();
     ClearFileDisplay();
     ShowFileName(record->FileName);
-    SetStatusText("Working...");
+    SetStatusText(tr("Working..."));
 }
 
 void TFormMain::HandlePropertiesRead(const THashFilePtr& record) {
@@ -918,7 +924,7 @@ void TFormMain::HandleProgress(int percent) {
 void TFormMain::HandleFileCancelled() {
     Staged.Now = true;
     UpdateCountsPanel();
-    SetStatusText("Cancelled");
+    SetStatusText(tr("Cancelled"));
     SetProgress(-1);
 }
 
@@ -932,7 +938,7 @@ void TFormMain::HandleWorkingChanged(bool working) {
     if (!working)
         Staged.Now = true;
     RepaintStatusBar();
-    SetStatusText(working ? "Working..." : "Finished");
+    SetStatusText(working ? tr("Working...") : tr("Finished"));
     // The last file waiting is done: its digests are the ones the user may have a copy of.
     if (!working)
         CheckClipboardSoon();
@@ -941,7 +947,7 @@ void TFormMain::HandleWorkingChanged(bool working) {
 void TFormMain::HandleTextHashed(const THashList& hashes) {
     ClearFileDisplay();
     ShowHashes(hashes);
-    SetStatusText("Text hashed");
+    SetStatusText(tr("Text hashed"));
 }
 
 void TFormMain::HandleFilesCompared(const TFileComparison& comparison) {
@@ -982,8 +988,9 @@ void TFormMain::HandleHashCopyClick(QObject* sender) {
         row.Edit->selectAll();
         if (row.Edit->hasSelectedText())
             Clipboard().SetText(row.Edit->selectedText());
-        SetStatusText(QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t))) +
-                      " copied");
+        SetStatusText(
+            tr("%1 copied")
+                .arg(QString::fromStdString(HashTypeDisplayName(static_cast<THashType>(t)))));
         return;
     }
 }
@@ -1071,7 +1078,7 @@ void TFormMain::MarkClipboardMatch(THashTypes matching) {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, ClipboardMatchColor);
             edit->setPalette(palette);
-            edit->setToolTip("The digest on the clipboard");
+            edit->setToolTip(tr("The digest on the clipboard"));
         } else {
             // Back to the palette the field inherits.
             edit->setPalette(QPalette());
@@ -1251,7 +1258,7 @@ void TFormMain::ActionClearLogExecute() {
     // The log viewer follows the run's LogCleared.
     Core.ClearLog();
     UpdateCountsPanel();
-    SetStatusText("Log cleared");
+    SetStatusText(tr("Log cleared"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1408,7 +1415,7 @@ void TFormMain::ActionCopyMessagesExecute() {
 
 void TFormMain::ActionClearMessagesExecute() {
     ClearMessages();
-    SetStatusText("Messages cleared");
+    SetStatusText(tr("Messages cleared"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1457,9 +1464,9 @@ void TFormMain::UpdateCountsPanelNow() {
     const auto waiting = static_cast<std::int64_t>(Core.Run().WaitingCount());
     QString text;
     if (logged != 0 || waiting != 0) {
-        text = QString::fromStdString(FormatThousands(',', logged));
+        text = QString::fromStdString(CountToText(logged));
         if (waiting > 0)
-            text += " (" + QString::fromStdString(FormatThousands(',', waiting)) + ")";
+            text += " (" + QString::fromStdString(CountToText(waiting)) + ")";
     }
     // A long queue widens the panel rather than cutting its count short.
     ui->StatusBar->SetPanelWidth(spCounts,
@@ -1506,20 +1513,21 @@ void TFormMain::StatusBarClick() {
 QString TFormMain::StatusBarPanelHint(int panel) const {
     switch (panel) {
     case spWorker:
-        return Core.Run().IsWorking() ? "Hashing files. Click to view the log."
-                                      : "Idle. Click to view the log.";
+        return Core.Run().IsWorking() ? tr("Hashing files. Click to view the log.")
+                                      : tr("Idle. Click to view the log.");
     case spSeverity: {
-        const char* const worst[] = {"No warnings or errors", "Information only",
-                                     "Warnings reported", "Errors reported"};
-        return QString(worst[std::clamp(MessageSeverity, 0, 3)]) +
-               ". Click to show or hide the messages.";
+        const char* const worst[] = {
+            QT_TR_NOOP("No warnings or errors"), QT_TR_NOOP("Information only"),
+            QT_TR_NOOP("Warnings reported"), QT_TR_NOOP("Errors reported")};
+        return tr("%1. Click to show or hide the messages.")
+            .arg(tr(worst[std::clamp(MessageSeverity, 0, 3)]));
     }
     case spCounts:
-        return "Files in the log, and in brackets the files waiting. Click to view the log.";
+        return tr("Files in the log, and in brackets the files waiting. Click to view the log.");
     case spSpeed:
-        return "Hashing speed";
+        return tr("Hashing speed");
     case spPercent:
-        return "How much of the current file is hashed";
+        return tr("How much of the current file is hashed");
     case spStatus:
         return ui->StatusBar->PanelText(spStatus);
     default:

@@ -43,7 +43,7 @@ void TFormSaveLog::FillLists() {
     for (const TVerificationFormat format : {vfSFV, vfSum}) {
         if (format == Core.Config().SaveLogVerifyFormat)
             selected = formats->count();
-        formats->addItem(ToDisplayText(VerificationFormatTitles.at(format)),
+        formats->addItem(tr(std::string(VerificationFormatTitles.at(format)).c_str()),
                          static_cast<int>(format));
     }
     if (selected < formats->count())
@@ -51,7 +51,7 @@ void TFormSaveLog::FillLists() {
 
     QComboBox* types = ui->ComboBox_HashType;
     selected = 0;
-    types->addItem("Auto", static_cast<int>(htNone));
+    types->addItem(tr("Auto"), static_cast<int>(htNone));
     for (int type = FirstHashType; type <= LastHashType; ++type) {
         if (type == Core.Config().SaveLogHashType)
             selected = types->count();
@@ -109,9 +109,10 @@ bool TFormSaveLog::ConfirmSave(const TSaveLogRequest& request) {
     if (!request.TargetPath.empty() && request.TargetPath != SaveDialogFileName &&
         ::stat(request.TargetPath.c_str(), &target) == 0 && !S_ISDIR(target.st_mode)) {
         const QString name = ToDisplayText(request.TargetPath);
-        if (MessageDlg(this, mtConfirmation, name + " already exists.\nDo you want to replace it?",
+        if (MessageDlg(this, mtConfirmation,
+                       tr("%1 already exists.\nDo you want to replace it?").arg(name),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-                       "Confirm Save As") != QMessageBox::Yes)
+                       tr("Confirm Save As")) != QMessageBox::Yes)
             return false;
     }
     TUnverifiable found;
@@ -122,15 +123,15 @@ bool TFormSaveLog::ConfirmSave(const TSaveLogRequest& request) {
     }
     if (nothingVerifies) {
         const QString first =
-            "\"" + ToDisplayText(found.FirstName) + "\" (" + ToDisplayText(found.FirstReason) + ")";
+            tr("\"%1\" (%2)").arg(ToDisplayText(found.FirstName), ToDisplayText(found.FirstReason));
         const QString text =
             found.Count == 1
-                ? "The one record would not verify with these choices: " + first + "."
-                : "None of the " +
-                      QString::fromStdString(
-                          FormatThousands(',', static_cast<std::int64_t>(found.Count))) +
-                      " records would verify with these choices. The first is " + first + ".";
-        if (MessageDlg(this, mtWarning, text + "\n\nSave the file all the same?",
+                ? tr("The one record would not verify with these choices: %1.").arg(first)
+                : tr("None of the %1 records would verify with these choices. The first is %2.")
+                      .arg(QString::fromStdString(
+                               CountToText(static_cast<std::int64_t>(found.Count))),
+                           first);
+        if (MessageDlg(this, mtWarning, text + "\n\n" + tr("Save the file all the same?"),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return false;
     }
@@ -140,17 +141,17 @@ bool TFormSaveLog::ConfirmSave(const TSaveLogRequest& request) {
 QStringList TFormSaveLog::SaveDialogFilters() {
     // Linux names need no dot, so "any file" is "*"; sum files also go by the extensions and
     // the names that the users of the sum tools give them.
-    return {"Any files (*)",
-            "Simple file verification (*.sfv)",
-            "MD5 sum files (*.md5sum *.md5 MD5SUMS)",
-            "SHA1 sum files (*.sha1sum *.sha1 SHA1SUMS)",
-            "SHA-2 and SHA-3 sum files (*.sha224 *.sha256 *.sha384 *.sha512 *.sha3 *SUMS)",
-            "BLAKE2 sum files (*.b2 b2sums.txt B2SUMS)"};
+    return {tr("Any files (*)"),
+            tr("Simple file verification (*.sfv)"),
+            tr("MD5 sum files (*.md5sum *.md5 MD5SUMS)"),
+            tr("SHA1 sum files (*.sha1sum *.sha1 SHA1SUMS)"),
+            tr("SHA-2 and SHA-3 sum files (*.sha224 *.sha256 *.sha384 *.sha512 *.sha3 *SUMS)"),
+            tr("BLAKE2 sum files (*.b2 b2sums.txt B2SUMS)")};
 }
 
 void TFormSaveLog::SpeedButton_BrowseClick() {
     std::string path = SaveDialogFileName;
-    if (!FileDialogs().SaveFile(this, "Save Log As", SaveDialogFilters(), path))
+    if (!FileDialogs().SaveFile(this, tr("Save Log As"), SaveDialogFilters(), path))
         return;
     SaveDialogFileName = path;
     SetTargetPath(path);
@@ -208,5 +209,5 @@ void TFormSaveLog::ShowTargetHint() {
     // the hint names the file that will be written.
     const std::string target = AbsolutePath(GetTargetPath());
     ui->Edit_TargetPath->setToolTip(target.empty() ? QString()
-                                                   : "Writes to " + ToDisplayText(target));
+                                                   : tr("Writes to %1").arg(ToDisplayText(target)));
 }

@@ -117,7 +117,7 @@ void TFormText::HashText() {
     // The field keeps what the user typed, whatever the encoding: another encoding hashes the
     // same text, and undo stays the user's. What the bytes stand for is told below it.
     if (!Core.HashText(bytes)) {
-        ui->LabelEncodingNote->setText("Nothing hashed: no hash type is ticked.");
+        ui->LabelEncodingNote->setText(tr("Nothing hashed: no hash type is ticked."));
         return;
     }
     ui->LabelEncodingNote->setText(EncodingNote(encoding, bytes.size(), text, shownText));
@@ -125,27 +125,29 @@ void TFormText::HashText() {
 
 QString TFormText::EncodingNote(int encoding, std::size_t bytes, const std::string& text,
                                 const std::string& shownText) {
-    QString note = "Hashed " +
-                   QString::fromStdString(FormatThousands(',', static_cast<std::int64_t>(bytes))) +
-                   (bytes == 1 ? " byte" : " bytes");
+    const QString count = QString::fromStdString(CountToText(static_cast<std::int64_t>(bytes)));
+    QString note;
     switch (encoding) {
     case teUTF16:
-        note += " of UTF-16 (little-endian)";
+        note = bytes == 1 ? tr("Hashed %1 byte of UTF-16 (little-endian)")
+                          : tr("Hashed %1 bytes of UTF-16 (little-endian)");
         break;
     case teANSI:
-        note += " of ANSI (Windows-1252)";
+        note = bytes == 1 ? tr("Hashed %1 byte of ANSI (Windows-1252)")
+                          : tr("Hashed %1 bytes of ANSI (Windows-1252)");
         break;
     default:
-        note += " of UTF-8";
+        note = bytes == 1 ? tr("Hashed %1 byte of UTF-8") : tr("Hashed %1 bytes of UTF-8");
         break;
     }
+    note = note.arg(count);
     // A character the encoding lacks became "?", and only such a one.
     const auto questionMarks = [](const std::string& s) { return std::ranges::count(s, '?'); };
     const auto replaced = questionMarks(shownText) - questionMarks(text);
     if (replaced > 0) {
-        note += ": " + QString::number(replaced) +
-                (replaced == 1 ? " character it lacks became \"?\""
-                               : " characters it lacks became \"?\"");
+        note += ": " + (replaced == 1 ? tr("%1 character it lacks became \"?\"")
+                                      : tr("%1 characters it lacks became \"?\""))
+                           .arg(QString::fromStdString(CountToText(replaced)));
     }
     return note + ".";
 }

@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "GuardedConnect.h"
 #include "Resources.h"
+#include "Translations.h"
 #include "uCore.h"
 #include "uGuiFunctions.h"
 #include "uVerifier.h"
@@ -120,7 +121,9 @@ std::string TVerifyModel::CellText(int row, int column) const {
     case vcFile:
         return item.Entry.Name;
     case vcResult: {
-        std::string text(VerifyResultNames[item.Result]);
+        std::string text = item.Result == vrPending
+                               ? std::string()
+                               : tr(VerifyResultNames[item.Result].data()).toStdString();
         if (item.Result == vrError) {
             text += ": " + item.ErrorText;
         }
@@ -172,9 +175,10 @@ QVariant TVerifyModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Vertical) {
         return section + 1;
     }
-    static const char* const Titles[ColumnCount] = {"File", "Result", "Type", "Expected",
-                                                    "Computed"};
-    return section >= 0 && section < ColumnCount ? QString(Titles[section]) : QVariant();
+    static const char* const Titles[ColumnCount] = {QT_TR_NOOP("File"), QT_TR_NOOP("Result"),
+                                                    QT_TR_NOOP("Type"), QT_TR_NOOP("Expected"),
+                                                    QT_TR_NOOP("Computed")};
+    return section >= 0 && section < ColumnCount ? tr(Titles[section]) : QVariant();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,14 +276,18 @@ void TFormVerify::RunAdded(const TVerificationRun* run) {
 }
 
 QString TFormVerify::TitleText(const std::vector<std::string>& checksumFiles) {
-    static const QString Title = QStringLiteral("Verify Checksum File");
+    // The context is named: lupdate does not see this class's tr() from here.
+    const QString title = TrQ("TFormVerify", "Verify Checksum File");
     if (checksumFiles.empty())
-        return Title;
+        return title;
     const std::string& first = checksumFiles.front();
     QString shown = ToDisplayText(first.substr(first.rfind('/') + 1));
-    if (checksumFiles.size() > 1)
-        shown += " and " + QString::number(checksumFiles.size() - 1) + " more";
-    return shown + " - " + Title;
+    if (checksumFiles.size() > 1) {
+        shown = TrQ("TFormVerify", "%1 and %2 more")
+                    .arg(shown, QString::fromStdString(CountToText(
+                                    static_cast<std::int64_t>(checksumFiles.size() - 1))));
+    }
+    return shown + " - " + title;
 }
 
 void TFormVerify::ShowTitle() {

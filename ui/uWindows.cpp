@@ -1,5 +1,7 @@
 #include "uWindows.h"
 
+#include "Translations.h"
+
 #include "fAbout.h"
 #include "fCompare.h"
 #include "fCompareFiles.h"
@@ -36,10 +38,11 @@ TWindows::TWindows(TCore& core)
     FormLog->SetLogActions(FormMain->SaveLogAction(), FormMain->ClearLogAction());
     FormMain->SetFormAbout(FormAbout.get());
     if (!FormAbout->VersionError().isEmpty()) {
-        core.AddMessage({mkError,
-                         "The program's version information cannot be read",
-                         {FormAbout->VersionError().toStdString()},
-                         {}});
+        core.AddMessage(
+            {mkError,
+             TrQ("TWindows", "The program's version information cannot be read").toStdString(),
+             {FormAbout->VersionError().toStdString()},
+             {}});
     }
     FormMain->SetFormCompare(FormCompare.get());
     FormCompare->SetFormMain(FormMain.get());

@@ -1,5 +1,7 @@
 #include "uCommandLine.h"
 
+#include "Translations.h"
+
 #include <ostream>
 #include <string_view>
 
@@ -48,11 +50,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 file = text.substr(text.starts_with("--") ? 9 : 2);
             }
             if (file.empty()) {
-                return Failure("option '" + argument + "' needs a checksum file");
+                return Failure(
+                    Arg(Tr("TCommandLine", "option '%1' needs a checksum file"), argument));
             }
             result.VerifyFiles.emplace_back(file);
         } else {
-            return Failure("unknown option '" + argument + "'");
+            return Failure(Arg(Tr("TCommandLine", "unknown option '%1'"), argument));
         }
     }
     return result;
@@ -74,26 +77,27 @@ TCommandLine WithAbsolutePaths(TCommandLine commandLine, const std::string& work
 }
 
 std::string CommandLineHelp() {
-    return "Usage: digestor [OPTION]... [FILE|FOLDER]...\n"
-           "Compute checksums and message digests of files: every FILE is queued, every FOLDER\n"
-           "is searched recursively and each file found is queued.\n"
-           "\n"
-           "  -c, --verify=CHECKSUMFILE\n"
-           "                 check the files a checksum file lists (SFV, md5sum and sha*sum\n"
-           "                 files, BSD tagged lines); may be given more than once; last on\n"
-           "                 the line without a file, it asks for the checksum files\n"
-           "      --ignore-missing\n"
-           "                 leave out the entries of checksum files whose files do not exist\n"
-           "      --new-window\n"
-           "                 open a window of its own instead of handing the files to the\n"
-           "                 Digestor already running\n"
-           "  -h, --help     show this help and exit\n"
-           "      --version  show the version and exit\n"
-           "  --             end of options: every later argument is a file or folder\n"
-           "\n"
-           "A file whose name begins with \"-\" is given as ./-name or after --.\n"
-           "Started while a Digestor of the same user runs on the same display, Digestor hands\n"
-           "its files to that one, which comes to the front, and ends.\n";
+    return Tr("TCommandLine",
+              "Usage: digestor [OPTION]... [FILE|FOLDER]...\n"
+              "Compute checksums and message digests of files: every FILE is queued, every FOLDER\n"
+              "is searched recursively and each file found is queued.\n"
+              "\n"
+              "  -c, --verify=CHECKSUMFILE\n"
+              "                 check the files a checksum file lists (SFV, md5sum and sha*sum\n"
+              "                 files, BSD tagged lines); may be given more than once; last on\n"
+              "                 the line without a file, it asks for the checksum files\n"
+              "      --ignore-missing\n"
+              "                 leave out the entries of checksum files whose files do not exist\n"
+              "      --new-window\n"
+              "                 open a window of its own instead of handing the files to the\n"
+              "                 Digestor already running\n"
+              "  -h, --help     show this help and exit\n"
+              "      --version  show the version and exit\n"
+              "  --             end of options: every later argument is a file or folder\n"
+              "\n"
+              "A file whose name begins with \"-\" is given as ./-name or after --.\n"
+              "Started while a Digestor of the same user runs on the same display, Digestor hands\n"
+              "its files to that one, which comes to the front, and ends.\n");
 }
 
 std::optional<int> AnswerCommandLine(const TCommandLine& commandLine,
@@ -110,7 +114,7 @@ std::optional<int> AnswerCommandLine(const TCommandLine& commandLine,
         return 0;
     case caError:
         error << "digestor: " << commandLine.Error << "\n"
-              << "Try 'digestor --help' for more information.\n";
+              << Tr("TCommandLine", "Try 'digestor --help' for more information.") << "\n";
         return 2;
     }
     return 2;

@@ -1,5 +1,7 @@
 #include "uFunctions.h"
 
+#include "Translations.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringDecoder>
@@ -245,6 +247,12 @@ std::string FormatThousands(char separator, std::int64_t value) {
     return text;
 }
 
+std::string CountToText(std::int64_t value) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(static_cast<qlonglong>(value)).toStdString();
+}
+
 std::string SizeToText(std::int64_t size) {
     if (size < 0) {
         return {};
@@ -280,7 +288,11 @@ std::string AttributesToText(std::int32_t attributes) {
 std::string SizeWithBytesToText(std::int64_t size) {
     std::string text = SizeToText(size);
     if (size >= 1000) {
-        text += " (" + FormatThousands(',', size) + " bytes)";
+        text += " (" +
+                TrQ("uFunctions", "%1 bytes")
+                    .arg(QString::fromStdString(CountToText(size)))
+                    .toStdString() +
+                ")";
     }
     return text;
 }

@@ -50,6 +50,10 @@ std::string DateTimeToText(double dateTime);
 /// Decimal text of `value` with `separator` between groups of three digits ("1,048,576").
 std::string FormatThousands(char separator, std::int64_t value);
 
+/// A count for display, grouped by threes with the locale's character ("1,048,576" in English and
+/// in the C locale, "1.048.576" in German). Never for what is written to a file.
+std::string CountToText(std::int64_t value);
+
 /// A byte count for display: "999 B", "0.98 KB", "1.00 MB", ... in the locale's number format;
 /// empty for a negative size.
 std::string SizeToText(std::int64_t size);

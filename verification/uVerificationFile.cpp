@@ -1,5 +1,7 @@
 #include "uVerificationFile.h"
 
+#include "Translations.h"
+
 #include "BuildSettings.h"
 #include "uText.h"
 #include "uVerificationReader.h"
@@ -10,7 +12,8 @@
 
 const std::array<std::string_view, 3> VerificationFormatNames = {"", "SFV", "SUM"};
 const std::array<std::string_view, 3> VerificationFormatTitles = {
-    "", "Simple file verification (SFV)", "Sum file (MD5SUM, SHA1SUM, etc)"};
+    "", QT_TRANSLATE_NOOP("TFormSaveLog", "Simple file verification (SFV)"),
+    QT_TRANSLATE_NOOP("TFormSaveLog", "Sum file (MD5SUM, SHA1SUM, etc)")};
 
 std::string VerificationFormatToName(TVerificationFormat format) {
     return std::string(VerificationFormatNames.at(static_cast<std::size_t>(format)));
@@ -145,7 +148,10 @@ void TVerificationWriter::NoteProblem(const THashFile& item, std::string& proble
     }
     if (Unverifiable.Count++ == 0) {
         Unverifiable.FirstName = GetItemFileName(item);
-        Unverifiable.FirstReason = std::move(problem);
+        // Shown to the user: in the user's language, made for the first record only, so that a
+        // log of a million such records costs no translation each.
+        Unverifiable.FirstReason =
+            Arg(Tr("TVerificationWriter", problem.c_str()), HashTypeDisplayName(HashType));
     }
 }
 
@@ -185,8 +191,8 @@ std::string TVerificationWriter::ItemLine(const THashFile& item, std::string& pr
     // file named "<digest>  other" would then vouch for "other". The record stays visible, as a
     // comment that no reader verifies.
     if (hash.empty()) {
-        problem =
-            HashType == htNone ? "no digest" : "no " + HashTypeDisplayName(HashType) + " digest";
+        problem = HashType == htNone ? QT_TRANSLATE_NOOP("TVerificationWriter", "no digest")
+                                     : QT_TRANSLATE_NOOP("TVerificationWriter", "no %1 digest");
         return std::string(CommentPrefix(Format)) + LayoutLine(Format, name, hash);
     }
     std::string line = LayoutLine(Format, name, hash);
@@ -203,14 +209,18 @@ std::string TVerificationWriter::ItemLine(const THashFile& item, std::string& pr
         // What no reader would take for this file (a blank at the end of an SFV name, which
         // readers strip, a line break in SFV, no name at all) must not stand for another one.
         if (!faithful) {
-            problem = name.empty() ? "no file name" : "a name no reader would read back as its own";
+            problem = name.empty()
+                          ? QT_TRANSLATE_NOOP("TVerificationWriter", "no file name")
+                          : QT_TRANSLATE_NOOP("TVerificationWriter",
+                                              "a name no reader would read back as its own");
             return std::string(CommentPrefix(Format)) + LayoutLine(Format, name, hash);
         }
     }
     // A bare name stands for a file beside the checksum file: one from another folder points at
     // nothing there, or at another file of the same name.
     if (!UseFullPath && !NamesFolder.empty() && FolderOf(item.FileName) != NamesFolder) {
-        problem = "a file of another folder, named without its folder";
+        problem = QT_TRANSLATE_NOOP("TVerificationWriter",
+                                    "a file of another folder, named without its folder");
     }
     return line;
 }

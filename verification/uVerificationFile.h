@@ -92,7 +92,8 @@ public:
     TUnverifiable Unverifiable;
 
 private:
-    /// GetItemLine; `problem` says why the line will not verify, empty when it will.
+    /// GetItemLine; `problem` says why the line will not verify, empty when it will: the source
+    /// text of the reason, "%1" standing for the hash type.
     std::string ItemLine(const THashFile& item, std::string& problem) const;
     void NoteProblem(const THashFile& item, std::string& problem);
     [[noreturn]] void RaiseUnsupportedFormat() const;

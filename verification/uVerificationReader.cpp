@@ -1,5 +1,7 @@
 #include "uVerificationReader.h"
 
+#include "Translations.h"
+
 #include <algorithm>
 #include <array>
 
@@ -536,9 +538,10 @@ TVerificationList ReadVerificationFile(const std::string& fileName, THashType am
     try {
         text = ReadFileContent(fileName, static_cast<std::size_t>(MaxVerificationFileSize));
     } catch (const std::exception& error) {
-        throw ETVerificationError("Cannot read the checksum file \"" + fileName +
-                                      "\": " + error.what(),
-                                  ExceptionReason(error));
+        throw ETVerificationError(
+            Arg(Tr("TVerificationReader", "Cannot read the checksum file \"%1\": %2"), fileName,
+                error.what()),
+            ExceptionReason(error));
     }
     return ParseVerificationText(text, fileName, ambiguousType);
 }

@@ -1,5 +1,7 @@
 #include "uThreads.h"
 
+#include "Translations.h"
+
 #include "uArena.h"
 #include "uDigestorLanes.h"
 
@@ -588,7 +590,7 @@ void TDigestorThread::ProcessFile(TPreparedFile& file) {
     } catch (const std::exception& error) {
         ReportError(error, record);
     } catch (...) {
-        ReportError(Exception("Unknown error"), record);
+        ReportError(Exception(Tr("TDigestorThread", "Unknown error")), record);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "Translations.h"
+
 namespace {
 
 /// Modal Qt message boxes.
@@ -46,15 +48,15 @@ TMessageBoxes& MessageBoxes() {
 QString MsgDlgTitle(TMsgDlgType type) {
     switch (type) {
     case mtWarning:
-        return QStringLiteral("Warning");
+        return TrQ("MessageBox", "Warning");
     case mtError:
-        return QStringLiteral("Error");
+        return TrQ("MessageBox", "Error");
     case mtConfirmation:
-        return QStringLiteral("Confirmation");
+        return TrQ("MessageBox", "Confirmation");
     case mtInformation:
         break;
     }
-    return QStringLiteral("Information");
+    return TrQ("MessageBox", "Information");
 }
 
 QMessageBox::StandardButton MessageDlg(QWidget* parent, TMsgDlgType type, const QString& text,

@@ -148,7 +148,7 @@ TEST_F(AboutTest, HelpEntriesShowTheGuideAndOpenTheDocuments) {
     EXPECT_EQ(opened.Urls, expected);
     EXPECT_TRUE(boxes.Shown.empty());
     // The documents are delivered beside the program.
-    for (const char* document : {"History.txt", "Copyrights.txt", "Help.md"})
+    for (const char* document : {"History.txt", "Copyrights.txt", "Help.md", "Help.de.md"})
         EXPECT_TRUE(std::filesystem::is_regular_file(ProgramFolder() + document)) << document;
 
     // A guide that cannot be read says where it was looked for and why.

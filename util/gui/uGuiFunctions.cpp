@@ -1,5 +1,7 @@
 #include "uGuiFunctions.h"
 
+#include "Translations.h"
+
 #include "Exception.h"
 #include "MessageBox.h"
 #include "StatusBar.h"
@@ -84,7 +86,7 @@ bool ShellOpenOrWarn(const std::string& target) {
     const bool opened = ShellOpen(target);
     if (!opened) {
         QString text =
-            QStringLiteral("Could not open the following path:\n\n") + ToDisplayText(target);
+            TrQ("ShellOpen", "Could not open the following path:") + "\n\n" + ToDisplayText(target);
         const QString reason = ToDisplayText(ShellOpenFailure(target));
         if (!reason.isEmpty())
             text += "\n\n" + reason;
@@ -97,11 +99,11 @@ std::string ShellOpenFailure(const std::string& target) {
     if (target.empty())
         return {};
     if (IsWebAddress(target))
-        return "No web browser or other program is set up to open the address.";
+        return Tr("ShellOpen", "No web browser or other program is set up to open the address.");
     struct stat entry {};
     if (::stat(target.c_str(), &entry) != 0)
         return SystemErrorText(errno);
-    return "No program is set up to open this kind of file.";
+    return Tr("ShellOpen", "No program is set up to open this kind of file.");
 }
 
 QString ToDisplayText(std::string_view text) {
