@@ -357,7 +357,7 @@ diesem seine Dateien, das in den Vordergrund kommt, und beendet sich.
         <translation>Leeren</translation>
     </message>
     <message>
-        <source>Find name or digest</source>
+        <source>Name or digest</source>
         <translation>Name, Prüfsumme</translation>
     </message>
 </context>

@@ -524,7 +524,7 @@ TFormLog::TFormLog(TCore& core, QWidget* parent)
 
     FindEdit = new QLineEdit(ui->ToolBar);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FindEdit->setPlaceholderText(tr("Find name or digest"));
+    FindEdit->setPlaceholderText(tr("Name or digest"));
     FindEdit->setClearButtonEnabled(true);
     ui->LayoutToolBar->addWidget(FindEdit);
     GuardedConnect(FindEdit, &QLineEdit::returnPressed, this, [](TFormLog* log) {
