@@ -1,14 +1,14 @@
 #pragma once
 
+#include "uJobThread.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class TFileQueue;
@@ -37,7 +37,7 @@ public:
     };
 
     TPathSearch(std::shared_ptr<TFileQueue> queue, THandlers handlers);
-    /// Stops and waits for the search's thread.
+    /// Stops the search and waits for its thread.
     ~TPathSearch();
     TPathSearch(const TPathSearch&) = delete;
     TPathSearch& operator=(const TPathSearch&) = delete;
@@ -50,18 +50,17 @@ public:
     bool Busy() const;
 
 private:
-    void Execute();
-    /// Queues `path` unless Stop came since the current list was taken.
-    bool Queue(const std::string& path);
+    void Search(const std::vector<TPath>& paths, std::uint64_t generation);
+    /// Queues `path` unless Stop came since its list was given.
+    bool Queue(const std::string& path, std::uint64_t generation);
 
     const std::shared_ptr<TFileQueue> FileQueue;
     const THandlers Handlers;
     mutable std::mutex Lock;
-    std::condition_variable ListAdded;
-    std::deque<std::vector<TPath>> Lists;
-    bool Searching = false;
-    /// The list in hand was dropped; written under Lock.
-    std::atomic<bool> Stopped{false};
-    bool Quit = false;
-    std::thread Thread; ///< started with the first list
+    /// Lists given and not yet done; written under Lock.
+    std::size_t Lists = 0;
+    /// Changes with every Stop: a list given before is dropped. Written under Lock.
+    std::atomic<std::uint64_t> Generation{0};
+    /// Last, so that its thread has ended before anything it uses goes.
+    TJobThread Thread;
 };
