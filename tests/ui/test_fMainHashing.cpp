@@ -203,9 +203,13 @@ TEST_F(MainWindowTest, ClearLogWhileAFileIsHashed) {
 
     const std::string next = MakeFile("next");
     Core->AddPaths({next});
-    ASSERT_TRUE(WaitFor([&] { return FormLog->RowCount() == 1 && Digest(htMD5) != ""; }));
+    // The display shows what the run did at most 40 ms later: the test waits for it.
+    ASSERT_TRUE(WaitFor([&] {
+        return FormLog->RowCount() == 1 && Control("EditFile")->text().toStdString() == next &&
+               Panel(2) == "1";
+    }));
     EXPECT_EQ(FormLog->GetRowText(0).rfind("1\t" + next, 0), 0u);
-    EXPECT_EQ(Panel(2), "1");
+    EXPECT_NE(Digest(htMD5), "");
 }
 
 TEST_F(MainWindowTest, ClosingWhileHashingSavesAndDoesNotWait) {
