@@ -2,6 +2,8 @@
 
 #include "Translations.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "uFileSearch.h"
@@ -26,22 +28,11 @@ std::string CountText(std::size_t count, const char* one, const char* many) {
     return text;
 }
 
-// Whether the expected digest is the file's, by the entry's type or, where its length left the
-// type open, by another of its candidates, which then becomes the entry's type.
-bool Matches(TVerificationItem& item, const THashList& hashes) {
-    if (TDigestor::SameDigest(item.Computed, item.Entry.Digest)) {
-        return true;
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
     }
-    for (int type = FirstHashType; type <= LastHashType; ++type) {
-        const auto candidate = static_cast<THashType>(type);
-        if (InSet(item.Entry.Candidates, candidate) && hashes.HasHash(candidate) &&
-            TDigestor::SameDigest(hashes.GetHash(candidate), item.Entry.Digest)) {
-            item.Entry.HashType = candidate;
-            item.Computed = hashes.GetHash(candidate);
-            return true;
-        }
-    }
-    return false;
+    return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
 }
 
 } // namespace
@@ -49,12 +40,73 @@ bool Matches(TVerificationItem& item, const THashList& hashes) {
 TVerificationRun::TVerificationRun(TVerificationList list)
     : FileName(std::move(list.FileName)), UnreadLines(list.UnreadLines),
       MissingLeftOut(list.MissingLeftOut), UnreadLineNumbers(std::move(list.UnreadLineNumbers)),
-      Id(++LastRunId) {
-    Items.reserve(list.Entries.size());
-    for (TVerificationEntry& entry : list.Entries) {
-        Items.push_back(TVerificationItem{std::move(entry), vrPending, {}, {}});
-    }
+      Id(++LastRunId), Entries(std::move(list.Entries)), Items(Entries.size()) {
     Counts[vrPending] = Items.size();
+}
+
+std::string TVerificationRun::Computed(std::size_t index) const {
+    const TVerificationItem& item = Items[index];
+    if (item.ComputedAt != TVerificationItem::None) {
+        const auto text = ComputedTexts.begin() + item.ComputedAt;
+        return {text + 1, text + 1 + static_cast<std::uint8_t>(*text)};
+    }
+    if (item.Result != vrOK) {
+        return {};
+    }
+    // The file's digest is the one expected, in the letter case of its type's digestor.
+    const TVerificationEntry& entry = Entries[index];
+    const std::string expected = entry.Digest();
+    std::array<std::uint8_t, 128> bytes{};
+    if (entry.HashType == htNone || expected.size() != DigestTextLength(entry.HashType) ||
+        expected.size() > 2 * bytes.size()) {
+        return expected;
+    }
+    for (std::size_t i = 0; i < expected.size() / 2; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(HexDigitValue(expected[2 * i]) * 16 +
+                                             HexDigitValue(expected[2 * i + 1]));
+    }
+    return DigestBytesToText(entry.HashType, bytes.data());
+}
+
+std::string TVerificationRun::ErrorText(std::size_t index) const {
+    const std::uint32_t at = Items[index].ErrorAt;
+    return at == TVerificationItem::None ? std::string() : ErrorTexts[at];
+}
+
+void TVerificationRun::SetComputed(std::size_t index, const std::string& digest) {
+    if (digest.empty() || digest.size() > UINT8_MAX || ComputedTexts.size() > UINT32_MAX - 256) {
+        return;
+    }
+    Items[index].ComputedAt = static_cast<std::uint32_t>(ComputedTexts.size());
+    ComputedTexts.push_back(static_cast<char>(digest.size()));
+    ComputedTexts.insert(ComputedTexts.end(), digest.begin(), digest.end());
+}
+
+void TVerificationRun::SetErrorText(std::size_t index, const std::string& text) {
+    const auto [found, added] =
+        ErrorTextIndex.try_emplace(text, static_cast<std::uint32_t>(ErrorTexts.size()));
+    if (added) {
+        ErrorTexts.push_back(text);
+    }
+    Items[index].ErrorAt = found->second;
+}
+
+// Whether the expected digest is the file's, by the entry's type or, where its length left the
+// type open, by another of its candidates, which then becomes the entry's type.
+bool TVerificationRun::Matches(std::size_t index, const THashList& hashes) {
+    TVerificationEntry& entry = Entries[index];
+    if (hashes.HasHash(entry.HashType) && entry.Matches(hashes.GetHash(entry.HashType))) {
+        return true;
+    }
+    for (int type = FirstHashType; type <= LastHashType; ++type) {
+        const auto candidate = static_cast<THashType>(type);
+        if (InSet(entry.Candidates, candidate) && hashes.HasHash(candidate) &&
+            entry.Matches(hashes.GetHash(candidate))) {
+            entry.HashType = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::uint64_t TVerificationRun::Tag(std::size_t index) const {
@@ -64,9 +116,9 @@ std::uint64_t TVerificationRun::Tag(std::size_t index) const {
 
 void TVerificationRun::Enqueue(TFileQueue& queue) {
     Queue = &queue;
-    for (std::size_t i = 0; i < Items.size(); ++i) {
-        const TVerificationEntry& entry = Items[i].Entry;
-        queue.Add(TFileQueueItem{entry.Path, HashTypeBit(entry.HashType), Tag(i)});
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+        const TVerificationEntry& entry = Entries[i];
+        queue.Add(TFileQueueItem{std::string(entry.Path()), HashTypeBit(entry.HashType), Tag(i)});
     }
 }
 
@@ -102,25 +154,27 @@ int TVerificationRun::FileHashed(const THashFile& record) {
     if (index < 0) {
         return index;
     }
-    TVerificationItem& item = Items[static_cast<std::size_t>(index)];
-    item.Computed = record.Hashes.GetHash(item.Entry.HashType);
+    const auto at = static_cast<std::size_t>(index);
+    TVerificationItem& item = Items[at];
+    const TVerificationEntry& entry = Entries[at];
     if ((record.Properties.Attributes & faSysFile) != 0) {
         // A FIFO or a device hashes whatever it delivers now, which says nothing about a file.
-        item.ErrorText = Tr("TVerificationRun", "Not a regular file");
-        Settle(static_cast<std::size_t>(index), vrError);
-    } else if (Matches(item, record.Hashes)) {
-        Settle(static_cast<std::size_t>(index), vrOK);
+        SetComputed(at, record.Hashes.GetHash(entry.HashType));
+        SetErrorText(at, Tr("TVerificationRun", "Not a regular file"));
+        Settle(at, vrError);
+    } else if (Matches(at, record.Hashes)) {
+        Settle(at, vrOK);
     } else if (!item.Retried && Queue != nullptr &&
-               (item.Entry.Candidates & ~HashTypeBit(item.Entry.HashType)) != 0) {
+               (entry.Candidates & ~HashTypeBit(entry.HashType)) != 0) {
         // Hashed with the likeliest type only: once more with every type of its length, into
         // the same record of the log.
         item.Retried = true;
-        Queue->Add(TFileQueueItem{item.Entry.Path, item.Entry.Candidates,
-                                  Tag(static_cast<std::size_t>(index)), record.LogItem,
-                                  record.LogSerial});
+        Queue->Add(TFileQueueItem{std::string(entry.Path()), entry.Candidates, Tag(at),
+                                  record.LogItem, record.LogSerial});
         return -1;
     } else {
-        Settle(static_cast<std::size_t>(index), vrFailed);
+        SetComputed(at, record.Hashes.GetHash(entry.HashType));
+        Settle(at, vrFailed);
     }
     return index;
 }
@@ -130,23 +184,24 @@ int TVerificationRun::FileFailed(const THashFile& record) {
     if (index < 0) {
         return index;
     }
-    TVerificationItem& item = Items[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
     std::string lookupFailure;
-    if (GetPathKind(item.Entry.Path, lookupFailure) == pkNone && lookupFailure.empty()) {
-        item.ErrorText = Tr("TVerificationRun", "No such file");
-        Settle(static_cast<std::size_t>(index), vrMissing);
+    if (GetPathKind(std::string(Entries[at].Path()), lookupFailure) == pkNone &&
+        lookupFailure.empty()) {
+        SetErrorText(at, Tr("TVerificationRun", "No such file"));
+        Settle(at, vrMissing);
         return index;
     }
     // The system's reason says why, as the peers give it ("Too many levels of symbolic links").
     if ((record.Properties.Attributes & faDirectory) != 0) {
-        item.ErrorText = Tr("TVerificationRun", "A folder, not a file");
+        SetErrorText(at, Tr("TVerificationRun", "A folder, not a file"));
     } else if (!lookupFailure.empty()) {
-        item.ErrorText = lookupFailure;
+        SetErrorText(at, lookupFailure);
     } else {
-        item.ErrorText =
-            record.ErrorReason.empty() ? WithoutClassName(record.ErrorMessage) : record.ErrorReason;
+        SetErrorText(at, record.ErrorReason.empty() ? WithoutClassName(record.ErrorMessage)
+                                                    : record.ErrorReason);
     }
-    Settle(static_cast<std::size_t>(index), vrError);
+    Settle(at, vrError);
     return index;
 }
 

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "uThreads.h"
@@ -37,13 +39,15 @@ using TVerifyCounts = std::array<std::size_t, VerifyResultCount>;
 std::string VerificationSummary(const TVerifyCounts& counts, std::int64_t unreadLines,
                                 std::int64_t missingLeftOut = 0);
 
-/// One entry and its outcome.
+/// The outcome of one entry (TVerificationRun::Entries holds the entry itself).
 struct TVerificationItem {
-    TVerificationEntry Entry;
     TVerifyResult Result = vrPending;
-    std::string Computed;  ///< the digest found, when the file was hashed
-    std::string ErrorText; ///< why it could not be checked
-    bool Retried = false;  ///< queued again with every type its digest length allows
+    bool Retried = false; ///< queued again with every type its digest length allows
+    /// Where the run keeps the digest found for an entry whose digest differs from it, and why
+    /// an entry could not be checked; None when there is none.
+    std::uint32_t ComputedAt = None;
+    std::uint32_t ErrorAt = None;
+    static constexpr std::uint32_t None = UINT32_MAX;
 };
 
 class TVerificationRun {
@@ -82,15 +86,31 @@ public:
     const std::int64_t MissingLeftOut; ///< entries of missing files left out of the run
     const std::vector<std::int64_t> UnreadLineNumbers;
     const std::uint32_t Id; ///< unique in the process; the high half of every tag
+    /// The entries, and their outcomes at the same places.
+    std::vector<TVerificationEntry> Entries;
     std::vector<TVerificationItem> Items;
+
+    /// The digest found for entry `index` (its type's letter case), empty when it was not hashed.
+    std::string Computed(std::size_t index) const;
+    /// Why entry `index` could not be checked (missing or an error), empty otherwise.
+    std::string ErrorText(std::size_t index) const;
 
 private:
     int IndexOf(const THashFile& record) const;
     std::uint64_t Tag(std::size_t index) const;
     void Settle(std::size_t index, TVerifyResult result);
+    void SetComputed(std::size_t index, const std::string& digest);
+    void SetErrorText(std::size_t index, const std::string& text);
+    bool Matches(std::size_t index, const THashList& hashes);
 
     TVerifyCounts Counts{};
     std::size_t Settled = 0;
     int Current = -1;            ///< the entry being hashed
     TFileQueue* Queue = nullptr; ///< where the entries went, for those queued again
+    /// The digests found that differ from the expected ones, each its length and its text, one
+    /// after another; in blocks that are never copied as it grows.
+    std::deque<char> ComputedTexts;
+    /// The reasons given, each once: a million missing files share one.
+    std::vector<std::string> ErrorTexts;
+    std::unordered_map<std::string, std::uint32_t> ErrorTextIndex;
 };

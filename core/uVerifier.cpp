@@ -211,7 +211,9 @@ void TVerifier::AbandonCancelled() {
 }
 
 void TVerifier::Report(const TVerificationRun& run, int index) {
-    const TVerificationItem& item = run.Items[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
+    const TVerificationItem& item = run.Items[at];
+    const std::string path(run.Entries[at].Path());
     emit EntrySettled(&run, index);
     const bool problem =
         item.Result == vrFailed || item.Result == vrMissing || item.Result == vrError;
@@ -220,12 +222,11 @@ void TVerifier::Report(const TVerificationRun& run, int index) {
         // every entry, the messages list the count.
         ++Unlisted[&run];
     } else if (item.Result == vrFailed) {
-        Message(mkWarning, Tr("TVerifier", "Checksum mismatch"), item.Entry.Path);
+        Message(mkWarning, Tr("TVerifier", "Checksum mismatch"), path);
     } else if (item.Result == vrMissing) {
-        Message(mkWarning, Tr("TVerifier", "File missing"), item.Entry.Path);
+        Message(mkWarning, Tr("TVerifier", "File missing"), path);
     } else if (item.Result == vrError) {
-        Message(mkWarning, Tr("TVerifier", "File not checked"),
-                item.Entry.Path + ": " + item.ErrorText);
+        Message(mkWarning, Tr("TVerifier", "File not checked"), path + ": " + run.ErrorText(at));
     }
     if (run.Done()) {
         const auto unlisted = Unlisted.find(&run);

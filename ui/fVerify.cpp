@@ -107,34 +107,41 @@ bool TVerifyModel::Flush() {
     return true;
 }
 
-const TVerificationItem& TVerifyModel::Item(int row) const {
+TVerifyModel::TPlace TVerifyModel::Place(int row) const {
     // The run whose rows begin last at or before `row`.
     const auto after = std::upper_bound(Runs.begin(), Runs.end(), row,
                                         [](int r, const TRunRows& rows) { return r < rows.First; });
     const TRunRows& rows = *(after - 1);
-    return rows.Run->Items[static_cast<std::size_t>(row - rows.First)];
+    return {*rows.Run, static_cast<std::size_t>(row - rows.First)};
+}
+
+const TVerificationItem& TVerifyModel::Item(int row) const {
+    const TPlace place = Place(row);
+    return place.Run.Items[place.Index];
 }
 
 std::string TVerifyModel::CellText(int row, int column) const {
-    const TVerificationItem& item = Item(row);
+    const TPlace place = Place(row);
+    const TVerificationItem& item = place.Run.Items[place.Index];
+    const TVerificationEntry& entry = place.Run.Entries[place.Index];
     switch (column) {
     case vcFile:
-        return item.Entry.Name;
+        return std::string(entry.Name());
     case vcResult: {
         std::string text = item.Result == vrPending
                                ? std::string()
                                : tr(VerifyResultNames[item.Result].data()).toStdString();
         if (item.Result == vrError) {
-            text += ": " + item.ErrorText;
+            text += ": " + place.Run.ErrorText(place.Index);
         }
         return text;
     }
     case vcType:
-        return HashTypeDisplayName(item.Entry.HashType);
+        return HashTypeDisplayName(entry.HashType);
     case vcExpected:
-        return Core.ApplyHashCase(item.Entry.Digest);
+        return Core.ApplyHashCase(entry.Digest());
     case vcComputed:
-        return Core.ApplyHashCase(item.Computed);
+        return Core.ApplyHashCase(place.Run.Computed(place.Index));
     default:
         return {};
     }

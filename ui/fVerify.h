@@ -60,6 +60,12 @@ private:
         const TVerificationRun* Run;
         int First; ///< the row of its first entry
     };
+    /// Where a row's entry is.
+    struct TPlace {
+        const TVerificationRun& Run;
+        std::size_t Index;
+    };
+    TPlace Place(int row) const;
     const TCore& Core;
     std::vector<TRunRows> Runs;
     int Rows = 0;

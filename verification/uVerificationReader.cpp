@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "Exception.h"
+#include "FileStream.h"
 #include "Streams.h"
 #include "uFileSearch.h"
 #include "uText.h"
@@ -343,6 +348,106 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 } // namespace
 
+namespace {
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
+}
+
+TDigestForm FormOf(std::string_view digest) {
+    const bool lower =
+        std::none_of(digest.begin(), digest.end(), [](char c) { return c >= 'A' && c <= 'F'; });
+    const bool upper =
+        std::none_of(digest.begin(), digest.end(), [](char c) { return c >= 'a' && c <= 'f'; });
+    return lower ? dfLower : upper ? dfUpper : dfText;
+}
+
+} // namespace
+
+TVerificationEntry::TVerificationEntry(const TVerificationEntry& other)
+    : HashType(other.HashType), TypeSource(other.TypeSource), Candidates(other.Candidates),
+      Line(other.Line), PathSize(other.PathSize), NameSize(other.NameSize),
+      DigestSize(other.DigestSize), Form(other.Form), NameApart(other.NameApart) {
+    if (other.Block) {
+        Block = std::make_unique_for_overwrite<char[]>(other.BlockSize());
+        std::copy_n(other.Block.get(), other.BlockSize(), Block.get());
+    }
+}
+
+TVerificationEntry& TVerificationEntry::operator=(const TVerificationEntry& other) {
+    if (this != &other) {
+        TVerificationEntry copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+std::size_t TVerificationEntry::BlockSize() const {
+    return std::size_t{PathSize} + (NameApart ? NameSize : 0) + DigestSize;
+}
+
+void TVerificationEntry::SetTexts(std::string_view name, std::string_view path,
+                                  std::string_view digest) {
+    // Entries come from lines of at most MaxVerificationLine characters.
+    if (name.size() > UINT32_MAX || path.size() > UINT32_MAX || digest.size() > 2 * UINT8_MAX) {
+        throw std::length_error("checksum entry too long");
+    }
+    const bool apart = !path.ends_with(name);
+    const TDigestForm form =
+        digest.size() % 2 == 0 && std::all_of(digest.begin(), digest.end(), IsHexDigit)
+            ? FormOf(digest)
+            : dfText;
+    const std::size_t digestSize = form == dfText ? digest.size() : digest.size() / 2;
+    if (digestSize > UINT8_MAX) {
+        throw std::length_error("checksum entry too long");
+    }
+    auto block = std::make_unique_for_overwrite<char[]>(path.size() + (apart ? name.size() : 0) +
+                                                        digestSize);
+    char* out = std::copy(path.begin(), path.end(), block.get());
+    if (apart) {
+        out = std::copy(name.begin(), name.end(), out);
+    }
+    if (form == dfText) {
+        std::copy(digest.begin(), digest.end(), out);
+    } else {
+        for (std::size_t i = 0; i < digestSize; ++i) {
+            out[i] = static_cast<char>(HexDigitValue(digest[2 * i]) * 16 +
+                                       HexDigitValue(digest[2 * i + 1]));
+        }
+    }
+    Block = std::move(block);
+    PathSize = static_cast<std::uint32_t>(path.size());
+    NameSize = static_cast<std::uint32_t>(name.size());
+    DigestSize = static_cast<std::uint8_t>(digestSize);
+    Form = form;
+    NameApart = apart;
+}
+
+std::string_view TVerificationEntry::Path() const {
+    return {Block.get(), PathSize};
+}
+
+std::string_view TVerificationEntry::Name() const {
+    return NameApart ? std::string_view(Block.get() + PathSize, NameSize)
+                     : std::string_view(Block.get() + PathSize - NameSize, NameSize);
+}
+
+std::string TVerificationEntry::Digest() const {
+    const char* bytes = Block.get() + PathSize + (NameApart ? NameSize : 0);
+    if (Form == dfText) {
+        return {bytes, DigestSize};
+    }
+    const auto* digest = reinterpret_cast<const std::uint8_t*>(bytes);
+    return Form == dfUpper ? DigestToHex(digest, DigestSize) : DigestToLowerHex(digest, DigestSize);
+}
+
+bool TVerificationEntry::Matches(std::string_view digest) const {
+    return TDigestor::SameDigest(Digest(), digest);
+}
+
 bool TVerificationList::HasAmbiguousTypes() const {
     return std::any_of(Entries.begin(), Entries.end(), [](const TVerificationEntry& entry) {
         return entry.TypeSource == tsAmbiguous;
@@ -440,70 +545,148 @@ std::string ResolveEntryPath(const std::string& folder, const std::string& name)
     return JoinPath(folder, slashed);
 }
 
-TVerificationList ParseVerificationText(std::string_view text, const std::string& fileName,
-                                        THashType ambiguousType) {
-    TVerificationList list;
-    list.FileName = fileName;
-    const THashType fileType = FileNameToHashType(fileName);
-    const std::string folder = FolderOf(fileName);
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
+namespace {
+
+// Makes a checksum file into entries as its bytes arrive, a line at a time, so that the text of
+// a big list is never held whole beside its entries.
+class TListParser {
+public:
+    TListParser(const std::string& fileName, THashType ambiguousType)
+        : FileType(FileNameToHashType(fileName)), Folder(FolderOf(fileName)),
+          AmbiguousType(ambiguousType) {
+        List.FileName = fileName;
     }
-    std::int64_t lineNumber = 0;
-    TSumLayout layout = slUnknown;
-    TLineFields fields;
-    std::string_view bareDigest; ///< the last line that held a digest and nothing else
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++lineNumber;
-        if (line.ends_with('\r')) {
+
+    void Feed(std::string_view text) {
+        if (AtStart) {
+            // A byte order mark is dropped; it may arrive split over pieces.
+            const std::size_t size = std::min(text.size(), Utf8Mark.size() - Head.size());
+            Head.append(text.substr(0, size));
+            text.remove_prefix(size);
+            if (Head.size() < Utf8Mark.size()) {
+                return;
+            }
+            AtStart = false;
+            Append(Head == Utf8Mark ? std::string_view() : std::string_view(Head));
+        }
+        Append(text);
+    }
+
+    TVerificationList Finish() {
+        if (AtStart) {
+            AtStart = false;
+            Append(Head);
+        }
+        if (InLine) {
+            EndLine();
+        }
+        // A download's published digest alone, in a file named after the download.
+        TVerificationEntry single;
+        const std::string name = CheckedFileName(List.FileName);
+        if (List.Entries.empty() && List.UnreadLines == 1 && !BareDigest.empty() && !name.empty() &&
+            DecideType(htNone, FileType, AmbiguousType, BareDigest, single)) {
+            single.SetTexts(name, JoinPath(Folder, name), BareDigest);
+            single.Line = List.UnreadLineNumbers.front();
+            List.Entries.push_back(std::move(single));
+            List.UnreadLines = 0;
+            List.UnreadLineNumbers.clear();
+        }
+        return std::move(List);
+    }
+
+private:
+    // Adds bytes to the line being read and reads every line they end. Blanks that begin a line
+    // are dropped as they come, and a line grown beyond any entry's length keeps only its first
+    // character, which tells a comment from a line not understood.
+    void Append(std::string_view text) {
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            std::string_view piece = text.substr(0, end);
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            InLine = true;
+            if (Pending.empty() && !Overlong) {
+                while (!piece.empty() && IsBlank(piece.front())) {
+                    piece.remove_prefix(1);
+                }
+            }
+            if (!Overlong) {
+                Pending.append(piece);
+                // One character more for a CR that ends the line.
+                if (Pending.size() > MaxVerificationLine + 1) {
+                    Pending.resize(1);
+                    Overlong = true;
+                }
+            }
+            if (end != std::string_view::npos) {
+                EndLine();
+            }
+        }
+    }
+
+    void EndLine() {
+        ++LineNumber;
+        std::string_view line = Pending;
+        if (!Overlong && line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        const TLineKind kind = ReadLine(line, fileType == htCRC32, layout, fields);
+        TLineKind kind = lkUnread;
+        if (Overlong) {
+            kind = line.front() == ';' || line.front() == '#' ? lkComment : lkUnread;
+        } else {
+            kind = ReadLine(line, FileType == htCRC32, Layout, Fields);
+        }
         TVerificationEntry entry;
         if (kind == lkBlank) {
-            ++list.BlankLines;
-            continue;
-        }
-        if (kind == lkComment) {
-            ++list.CommentLines;
-            continue;
-        }
-        if (kind == lkUnread ||
-            !DecideType(fields.Tagged, fileType, ambiguousType, fields.Digest, entry)) {
-            ++list.UnreadLines;
-            if (list.UnreadLineNumbers.size() < MaxUnreadLineNumbers) {
-                list.UnreadLineNumbers.push_back(lineNumber);
+            ++List.BlankLines;
+        } else if (kind == lkComment) {
+            ++List.CommentLines;
+        } else if (kind == lkUnread ||
+                   !DecideType(Fields.Tagged, FileType, AmbiguousType, Fields.Digest, entry)) {
+            ++List.UnreadLines;
+            if (List.UnreadLineNumbers.size() < MaxUnreadLineNumbers) {
+                List.UnreadLineNumbers.push_back(LineNumber);
             }
-            const std::size_t first = line.find_first_not_of(" \t");
             const std::string_view word =
-                line.substr(first, line.find_last_not_of(" \t") + 1 - first);
-            bareDigest = LeadingDigest(word) == word.size() ? word : std::string_view();
-            continue;
+                Overlong ? std::string_view() : line.substr(0, line.find_last_not_of(" \t") + 1);
+            BareDigest = LeadingDigest(word) == word.size() ? word : std::string_view();
+        } else {
+            entry.SetTexts(Fields.Name,
+                           Fields.Escaped ? JoinPath(Folder, Fields.Name)
+                                          : ResolveEntryPath(Folder, Fields.Name),
+                           Fields.Digest);
+            entry.Line = LineNumber;
+            List.Entries.push_back(std::move(entry));
         }
-        entry.Name = std::move(fields.Name);
-        entry.Path =
-            fields.Escaped ? JoinPath(folder, entry.Name) : ResolveEntryPath(folder, entry.Name);
-        entry.Digest = std::move(fields.Digest);
-        entry.Line = lineNumber;
-        list.Entries.push_back(std::move(entry));
+        Pending.clear();
+        Overlong = false;
+        InLine = false;
     }
-    // A download's published digest alone, in a file named after the download.
-    TVerificationEntry single;
-    single.Name = CheckedFileName(fileName);
-    single.Digest = bareDigest;
-    if (list.Entries.empty() && list.UnreadLines == 1 && !bareDigest.empty() &&
-        !single.Name.empty() &&
-        DecideType(htNone, fileType, ambiguousType, single.Digest, single)) {
-        single.Path = JoinPath(folder, single.Name);
-        single.Line = list.UnreadLineNumbers.front();
-        list.Entries.push_back(std::move(single));
-        list.UnreadLines = 0;
-        list.UnreadLineNumbers.clear();
-    }
-    return list;
+
+    const THashType FileType;
+    const std::string Folder;
+    const THashType AmbiguousType;
+    TVerificationList List;
+    std::int64_t LineNumber = 0;
+    TSumLayout Layout = slUnknown;
+    TLineFields Fields;
+    static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+    bool AtStart = true;
+    std::string Head;    ///< the first bytes, until they tell whether a byte order mark begins
+    bool InLine = false; ///< bytes of a line after the last line end arrived
+    bool Overlong = false;
+    /// The line being read, from its first character that is not a blank.
+    std::string Pending;
+    /// The last line that held a digest and nothing else.
+    std::string BareDigest;
+};
+
+} // namespace
+
+TVerificationList ParseVerificationText(std::string_view text, const std::string& fileName,
+                                        THashType ambiguousType) {
+    TListParser parser(fileName, ambiguousType);
+    parser.Feed(text);
+    return parser.Finish();
 }
 
 bool LineReadsAs(std::string_view line, std::string_view name, std::string_view digest) {
@@ -524,7 +707,7 @@ bool LineReadsAs(std::string_view line, std::string_view name, std::string_view 
 std::size_t LeaveOutMissingEntries(TVerificationList& list) {
     const auto missing = [](const TVerificationEntry& entry) {
         std::string reason;
-        return GetPathKind(entry.Path, reason) == pkNone && reason.empty();
+        return GetPathKind(std::string(entry.Path()), reason) == pkNone && reason.empty();
     };
     const auto left = std::remove_if(list.Entries.begin(), list.Entries.end(), missing);
     const auto count = static_cast<std::size_t>(list.Entries.end() - left);
@@ -534,14 +717,50 @@ std::size_t LeaveOutMissingEntries(TVerificationList& list) {
 }
 
 TVerificationList ReadVerificationFile(const std::string& fileName, THashType ambiguousType) {
-    std::string text;
-    try {
-        text = ReadFileContent(fileName, static_cast<std::size_t>(MaxVerificationFileSize));
-    } catch (const std::exception& error) {
-        throw ETVerificationError(
+    const auto failure = [&fileName](const std::exception& error) {
+        return ETVerificationError(
             Arg(Tr("TVerificationReader", "Cannot read the checksum file \"%1\": %2"), fileName,
                 error.what()),
             ExceptionReason(error));
+    };
+    const auto tooLarge = [&fileName] {
+        return EReadError(Arg(Tr("Streams", "File \"%1\" is too large"), fileName),
+                          Arg(Tr("Streams", "It holds more than %1 bytes"),
+                              std::to_string(MaxVerificationFileSize)));
+    };
+    std::unique_ptr<TFileStream> stream;
+    try {
+        stream = std::make_unique<TFileStream>(fileName);
+        // A device never ends (/dev/zero) and a FIFO may never deliver: neither is a list.
+        if (!stream->IsRegular()) {
+            throw EFOpenError(Arg(Tr("FileStream", "Unable to open file \"%1\""), fileName),
+                              Tr("Streams", "Not a regular file"));
+        }
+        // Refused before a byte is read; the loop still stops a file that grows while read.
+        if (stream->Size() > MaxVerificationFileSize) {
+            throw tooLarge();
+        }
+    } catch (const std::exception& error) {
+        throw failure(error);
     }
-    return ParseVerificationText(text, fileName, ambiguousType);
+    // Read in pieces and parsed as they come: the list's text is never held whole.
+    TListParser parser(fileName, ambiguousType);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::int64_t total = 0;
+    for (;;) {
+        std::size_t count = 0;
+        try {
+            count = stream->Read(buffer.data(), buffer.size());
+            total += static_cast<std::int64_t>(count);
+            if (total > MaxVerificationFileSize) {
+                throw tooLarge();
+            }
+        } catch (const std::exception& error) {
+            throw failure(error);
+        }
+        if (count == 0) {
+            return parser.Finish();
+        }
+        parser.Feed(std::string_view(buffer.data(), count));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,38 @@ enum TTypeSource : int {
     tsAmbiguous, ///< the length fits several types; the reader's guess (or the user's choice)
 };
 
-/// One line of a checksum file that names a file and its expected digest.
-struct TVerificationEntry {
-    std::string Name;   ///< as written, escapes undone (bytes)
-    std::string Path;   ///< where the file is looked for
-    std::string Digest; ///< the expected digest text as written
+/// How an entry keeps its expected digest.
+enum TDigestForm : std::uint8_t {
+    dfLower = 0, ///< as bytes, written in lower case
+    dfUpper,     ///< as bytes, written in upper case
+    dfText,      ///< as written: letters of both cases
+};
+
+/// One line of a checksum file that names a file and its expected digest. A list may hold
+/// millions of them, so the texts of one entry share a single block: its path, its name where the
+/// path does not end with it, and its digest as bytes where the letter case allows.
+class TVerificationEntry {
+public:
+    TVerificationEntry() = default;
+    ~TVerificationEntry() = default;
+    TVerificationEntry(const TVerificationEntry& other);
+    TVerificationEntry& operator=(const TVerificationEntry& other);
+    TVerificationEntry(TVerificationEntry&& other) noexcept = default;
+    TVerificationEntry& operator=(TVerificationEntry&& other) noexcept = default;
+
+    /// Sets the texts: `name` as written (escapes undone), `path` where the file is looked for,
+    /// `digest` the expected digest's hexadecimal text.
+    void SetTexts(std::string_view name, std::string_view path, std::string_view digest);
+
+    /// As written, escapes undone (bytes).
+    std::string_view Name() const;
+    /// Where the file is looked for.
+    std::string_view Path() const;
+    /// The expected digest text as written.
+    std::string Digest() const;
+    /// Whether `digest` is the expected one, letter case ignored.
+    bool Matches(std::string_view digest) const;
+
     THashType HashType = htNone;
     TTypeSource TypeSource = tsTag;
     /// The types the file is hashed with: HashType, and where the length is ambiguous the other
@@ -32,6 +60,16 @@ struct TVerificationEntry {
     /// or MD4 digests still checks in one read.
     THashTypes Candidates = 0;
     std::int64_t Line = 0; ///< 1-based line number in the checksum file
+
+private:
+    std::size_t BlockSize() const;
+
+    std::unique_ptr<char[]> Block;
+    std::uint32_t PathSize = 0;
+    std::uint32_t NameSize = 0;
+    std::uint8_t DigestSize = 0; ///< bytes of the digest in the block
+    TDigestForm Form = dfLower;
+    bool NameApart = false; ///< the name follows the path in the block, which does not end with it
 };
 
 /// What a checksum file holds.

@@ -93,14 +93,19 @@ TEST(VerificationRun, OutcomeOfEachEntry) {
     for (std::size_t i = 0; i < run.Items.size(); ++i) {
         EXPECT_EQ(run.Items[i].Result, rows[i].Result) << rows[i].Line;
         if (rows[i].Result == vrError || rows[i].Result == vrMissing) {
-            EXPECT_EQ(run.Items[i].ErrorText, rows[i].ErrorText) << rows[i].Line;
+            EXPECT_EQ(run.ErrorText(i), rows[i].ErrorText) << rows[i].Line;
         }
     }
-    EXPECT_EQ(run.Items[1].Computed, DigestOf(htSHA256, "beta"));
-    EXPECT_EQ(run.Items[8].Entry.HashType, htRIPEMD128);
-    EXPECT_EQ(run.Items[9].Entry.HashType, htMD5);
-    EXPECT_EQ(run.Items[9].Computed, DigestOf(htMD5, "beta"));
-    EXPECT_EQ(run.Items[10].Entry.HashType, htSHA3_256);
+    // What was found, in the letter case of its type, whatever the list's case.
+    EXPECT_EQ(run.Computed(1), DigestOf(htSHA256, "beta"));
+    EXPECT_EQ(run.Computed(2), DigestOf(htCRC32, "gamma"));
+    EXPECT_EQ(run.Computed(3), "");
+    EXPECT_EQ(run.Computed(7), DigestOf(htSHA512, "alpha"));
+    EXPECT_EQ(run.Computed(8), DigestOf(htRIPEMD128, "alpha"));
+    EXPECT_EQ(run.Entries[8].HashType, htRIPEMD128);
+    EXPECT_EQ(run.Entries[9].HashType, htMD5);
+    EXPECT_EQ(run.Computed(9), DigestOf(htMD5, "beta"));
+    EXPECT_EQ(run.Entries[10].HashType, htSHA3_256);
     EXPECT_EQ(run.Summary(), "6 OK, 3 failed, 1 missing, 5 errors, 1 line not understood");
 }
 
@@ -156,11 +161,12 @@ TEST(VerificationRun, FilesOfThePeerToolsVerify) {
         std::filesystem::remove(folder / ("data/" + tool.Names[1]));
         const TVerificationRun changed = Verify(folder / tool.FileName);
         EXPECT_EQ(changed.Count(vrOK), entries - 2 * tool.EntriesPerFile) << changed.Summary();
-        for (const TVerificationItem& item : changed.Items) {
-            const TVerifyResult expected = item.Entry.Name == "data/" + tool.Names[0]   ? vrFailed
-                                           : item.Entry.Name == "data/" + tool.Names[1] ? vrMissing
-                                                                                        : vrOK;
-            EXPECT_EQ(item.Result, expected) << item.Entry.Name;
+        for (std::size_t i = 0; i < changed.Items.size(); ++i) {
+            const std::string_view name = changed.Entries[i].Name();
+            const TVerifyResult expected = name == "data/" + tool.Names[0]   ? vrFailed
+                                           : name == "data/" + tool.Names[1] ? vrMissing
+                                                                             : vrOK;
+            EXPECT_EQ(changed.Items[i].Result, expected) << name;
         }
     }
 }
@@ -244,7 +250,7 @@ TEST(VerificationRun, MissingFilesCanBeLeftOut) {
     EXPECT_EQ(LeaveOutMissingEntries(list), 2u);
     const TVerificationRun run = Verify(sums, true);
     ASSERT_EQ(run.Items.size(), 2u);
-    EXPECT_EQ(run.Items[0].Entry.Name, "here.iso");
+    EXPECT_EQ(run.Entries[0].Name(), "here.iso");
     EXPECT_EQ(run.Items[0].Result, vrOK);
     EXPECT_EQ(run.Items[1].Result, vrError);
     EXPECT_EQ(run.Summary(), "1 OK, 1 error, 2 missing left out");
@@ -288,9 +294,9 @@ TEST(VerificationRun, HostileFilesAreReadAsThePeersReadThem) {
         EXPECT_EQ(peer.ExitCode, 0) << peer.Output;
         const TVerificationRun run = Verify(folder / row.FileName);
         std::vector<std::string> ok;
-        for (const TVerificationItem& item : run.Items) {
-            if (item.Result == vrOK) {
-                ok.push_back(item.Entry.Name);
+        for (std::size_t i = 0; i < run.Items.size(); ++i) {
+            if (run.Items[i].Result == vrOK) {
+                ok.emplace_back(run.Entries[i].Name());
             }
         }
         EXPECT_EQ(ok, row.Ok) << run.Summary();

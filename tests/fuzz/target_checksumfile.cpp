@@ -60,17 +60,17 @@ void CheckList(std::string_view text, const std::string& fileName) {
     }
     previous = 0;
     for (const TVerificationEntry& entry : list.Entries) {
-        FuzzCheck(!entry.Name.empty() && entry.Name.find('\0') == std::string::npos,
+        FuzzCheck(!entry.Name().empty() && entry.Name().find('\0') == std::string::npos,
                   "an entry has a name without NUL");
         FuzzCheck(entry.HashType >= FirstHashType && entry.HashType <= LastHashType &&
-                      entry.Digest.size() ==
+                      entry.Digest().size() ==
                           2 * static_cast<std::size_t>(HashTypeInfos[entry.HashType].DigestBytes) &&
-                      IsHexText(entry.Digest),
+                      IsHexText(entry.Digest()),
                   "an entry's digest has its type's length");
         FuzzCheck(InSet(entry.Candidates, entry.HashType), "an entry is hashed with its type");
         FuzzCheck(entry.Line > previous && entry.Line <= count,
                   "entries come from lines, in order");
-        FuzzCheck(lines[static_cast<std::size_t>(entry.Line - 1)].find(entry.Digest) !=
+        FuzzCheck(lines[static_cast<std::size_t>(entry.Line - 1)].find(entry.Digest()) !=
                       std::string_view::npos,
                   "an entry's digest is on its line");
         previous = entry.Line;
@@ -114,10 +114,10 @@ void CheckWrittenName(const std::string& name, THashType type, const std::string
             }
             FuzzCheck(list.Entries.size() == 1, "a written line reads back as one entry");
             const TVerificationEntry& entry = list.Entries.front();
-            FuzzCheck(entry.Name == name || entry.Name == "./" + name,
+            FuzzCheck(entry.Name() == name || entry.Name() == "./" + name,
                       "a written name reads back as itself");
             // In the case of the layout's tools: SFV's upper case, the sum files' lower case.
-            FuzzCheck(EqualIgnoringAsciiCase(entry.Digest, digest),
+            FuzzCheck(EqualIgnoringAsciiCase(entry.Digest(), digest),
                       "a written digest reads back as itself");
         }
     }

@@ -192,8 +192,14 @@ TEST_F(LanguageTest, SavedFilesAndSettingsAreTheSameBytesInEveryLanguage) {
     EXPECT_FALSE(english.Sfv.empty());
     EXPECT_NE(english.Sum.find("  Größe 1.000,5.bin\r\n"), std::string::npos) << english.Sum;
     EXPECT_NE(english.Settings.find("VerifyFormat=SUM"), std::string::npos) << english.Settings;
-    EXPECT_EQ(german.Sfv, english.Sfv);
-    EXPECT_EQ(german.Sum, english.Sum);
+    // The header's time is the clock's: the two runs may fall into different seconds.
+    const auto stamped = [](const std::string& text) {
+        const std::size_t on = text.find(" on ");
+        const std::size_t end = text.find("\r\n");
+        return on < end ? text.substr(0, on) + text.substr(end) : text;
+    };
+    EXPECT_EQ(stamped(german.Sfv), stamped(english.Sfv));
+    EXPECT_EQ(stamped(german.Sum), stamped(english.Sum));
     EXPECT_EQ(german.Settings, english.Settings);
 }
 

@@ -1,12 +1,15 @@
 // The reader of checksum files: each layout and its odd cases, as text, against the entries and
 // the count of lines it could not read.
 
+#include "uText.h"
 #include "uVerificationFile.h"
 #include "uVerificationReader.h"
 
 #include "../platform/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -200,10 +203,10 @@ TEST(VerificationReader, LayoutsAndOddCases) {
         const TVerificationList list = ParseVerificationText(row.Text, "/base/" + row.FileName);
         ASSERT_EQ(list.Entries.size(), row.Entries.size());
         for (std::size_t i = 0; i < row.Entries.size(); ++i) {
-            EXPECT_EQ(list.Entries[i].Name, row.Entries[i].Name);
-            EXPECT_EQ(list.Entries[i].Path, "/base/" + row.Entries[i].Name);
+            EXPECT_EQ(list.Entries[i].Name(), row.Entries[i].Name);
+            EXPECT_EQ(list.Entries[i].Path(), "/base/" + row.Entries[i].Name);
             EXPECT_EQ(list.Entries[i].HashType, row.Entries[i].Type) << row.Entries[i].Name;
-            EXPECT_EQ(list.Entries[i].Digest, row.Entries[i].Digest);
+            EXPECT_EQ(list.Entries[i].Digest(), row.Entries[i].Digest);
         }
         EXPECT_EQ(list.UnreadLines, row.UnreadLines);
     }
@@ -308,13 +311,13 @@ TEST(VerificationReader, PathsOfNames) {
                                   "  /abs/x\n" + H32 + "  ../up\n" + H32 + "  gone\\away\n",
                               sums);
     ASSERT_EQ(list.Entries.size(), 5u);
-    EXPECT_EQ(list.Entries[0].Path, folder / "win/dir/c.txt");
-    EXPECT_EQ(list.Entries[1].Path, folder / "back\\slash");
-    EXPECT_EQ(list.Entries[2].Path, "/abs/x");
-    EXPECT_EQ(list.Entries[3].Path, folder / "../up");
-    EXPECT_EQ(list.Entries[4].Path, folder / "gone/away");
+    EXPECT_EQ(list.Entries[0].Path(), folder / "win/dir/c.txt");
+    EXPECT_EQ(list.Entries[1].Path(), folder / "back\\slash");
+    EXPECT_EQ(list.Entries[2].Path(), "/abs/x");
+    EXPECT_EQ(list.Entries[3].Path(), folder / "../up");
+    EXPECT_EQ(list.Entries[4].Path(), folder / "gone/away");
     // A checksum file named without a folder looks in the current one.
-    EXPECT_EQ(ParseVerificationText(H32 + "  a\n", "SUMS").Entries[0].Path, "a");
+    EXPECT_EQ(ParseVerificationText(H32 + "  a\n", "SUMS").Entries[0].Path(), "a");
 }
 
 TEST(VerificationReader, FilesThatCannotBeRead) {
@@ -330,6 +333,59 @@ TEST(VerificationReader, FilesThatCannotBeRead) {
         ReadVerificationFile(folder.Write("bin.md5", PatternBytes(100000)));
     EXPECT_TRUE(binary.Entries.empty());
     EXPECT_GT(binary.UnreadLines, 0);
+}
+
+// A file is read in pieces: a line split between two of them, lines far longer than a piece
+// and the last line without its end read as they do in one text.
+TEST(VerificationReader, AFileReadsAsItsWholeText) {
+    std::string text = "\xEF\xBB\xBF";
+    std::size_t count = 0;
+    while (text.size() < (std::size_t{1} << 20) - 100) {
+        text += H32 + "  file" + std::to_string(count++) + "\r\n";
+    }
+    text += std::string(70000, ' ') + "\n" + std::string(70000, '\t') + "#" +
+            std::string(70000, 'y') + "\n" + H32 + "  " + std::string(70000, 'n') + "\n" + H32 +
+            "  " + std::string(MaxVerificationLine - H32.size() - 2, 'm') + "\r\n" + H32 + "  last";
+    TTempFolder folder;
+    const std::string file = folder.Write("MD5SUMS", text);
+    const TVerificationList read = ReadVerificationFile(file);
+    const TVerificationList whole = ParseVerificationText(text, file);
+    ASSERT_EQ(read.Entries.size(), count + 2);
+    ASSERT_EQ(whole.Entries.size(), read.Entries.size());
+    for (std::size_t i = 0; i < read.Entries.size(); ++i) {
+        EXPECT_EQ(read.Entries[i].Name(), whole.Entries[i].Name());
+        EXPECT_EQ(read.Entries[i].Line, whole.Entries[i].Line);
+    }
+    EXPECT_EQ(read.Entries.front().Name(), "file0");
+    EXPECT_EQ(read.Entries[count].Name(), std::string(MaxVerificationLine - H32.size() - 2, 'm'));
+    EXPECT_EQ(read.Entries.back().Name(), "last");
+    EXPECT_EQ(read.Entries.back().Line, static_cast<std::int64_t>(count) + 5);
+    EXPECT_EQ(read.BlankLines, 1);
+    EXPECT_EQ(read.CommentLines, 1);
+    EXPECT_EQ(read.UnreadLines, 1);
+    EXPECT_EQ(whole.UnreadLines, 1);
+}
+
+// An entry keeps its texts as written, whatever the letter case of its digest, and a copy keeps
+// them too.
+TEST(VerificationReader, EntriesKeepTheirTextsAsWritten) {
+    TTempFolder folder;
+    const std::string upper = "0123456789ABCDEF0123456789ABCDEF";
+    const std::string mixed = "0123456789ABCDEF0123456789abcdef";
+    const TVerificationList list = ParseVerificationText(
+        H32 + "  a\n" + upper + "  b\\c\n" + mixed + "  /abs/d\n", folder / "MD5SUMS");
+    ASSERT_EQ(list.Entries.size(), 3u);
+    const TVerificationEntry copy = list.Entries[1];
+    const std::vector<std::tuple<const TVerificationEntry*, std::string, std::string, std::string>>
+        expected = {{&list.Entries[0], "a", folder / "a", H32},
+                    {&copy, "b\\c", folder / "b/c", upper},
+                    {&list.Entries[2], "/abs/d", "/abs/d", mixed}};
+    for (const auto& [entry, name, path, digest] : expected) {
+        EXPECT_EQ(entry->Name(), name);
+        EXPECT_EQ(entry->Path(), path);
+        EXPECT_EQ(entry->Digest(), digest);
+        EXPECT_TRUE(entry->Matches(AsciiUpperCase(H32))) << name;
+    }
 }
 
 } // namespace
