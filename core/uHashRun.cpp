@@ -1,6 +1,7 @@
 #include "uHashRun.h"
 
 #include "Exception.h"
+#include "GuardedConnect.h"
 #include "uThreads.h"
 
 #include <QElapsedTimer>
@@ -20,7 +21,12 @@ private:
 
 THashRun::THashRun(std::shared_ptr<TFileQueue> queue, QObject* parent)
     : QObject(parent), FileQueue(std::move(queue)),
-      WakeUp(std::make_unique<TWakeUp>([this] { Drain(); })) {}
+      WakeUp(std::make_unique<TWakeUp>([this] { Drain(); })), GatherTimer(new QTimer(this)) {
+    GatherTimer->setSingleShot(true);
+    GatherTimer->setTimerType(Qt::PreciseTimer);
+    GatherTimer->setInterval(GatherMilliseconds);
+    GuardedConnect(GatherTimer, &QTimer::timeout, this, &THashRun::Drain);
+}
 
 THashRun::~THashRun() {
     Stop();
@@ -184,8 +190,18 @@ void THashRun::Drain() {
         RoomForReports.notify_all();
 
     // The rest waits for the next turn of the event loop, after input and painting.
-    if (!Backlog.empty() && Running)
+    if (!Backlog.empty() && Running) {
         PostWakeUp();
+    } else if (Running) {
+        // Everything is delivered: what the worker reports next is gathered for a moment, its
+        // signals held back, so that a burst of small files does not wake this thread for each.
+        // A drain that then finds nothing lets the next report signal again.
+        {
+            std::lock_guard lock(PendingLock);
+            WakeUpPosted = true;
+        }
+        GatherTimer->start();
+    }
 }
 
 void THashRun::Settle(const THashFilePtr& record, TRecordState state) {

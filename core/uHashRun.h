@@ -7,6 +7,7 @@
 #include "uWorkerEvents.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <condition_variable>
 #include <cstddef>
@@ -88,6 +89,10 @@ public:
 
     /// The most time one slice of delivering events may take.
     static constexpr int SliceMilliseconds = 8;
+    /// After a slice that delivered everything, the next reports are taken this much later
+    /// instead of at once: a burst of small files then wakes the window's thread a few hundred
+    /// times a second, not once a file.
+    static constexpr int GatherMilliseconds = 4;
     /// Reports that may wait to be announced before the worker waits: a few slices' worth.
     static constexpr std::size_t MostReportsWaiting = 16384;
 
@@ -153,6 +158,8 @@ private:
 
     // Declared before the receiver: it must outlive every delivery that may signal it.
     std::unique_ptr<TWakeUp> WakeUp;
+    // Drains after GatherMilliseconds while WakeUpPosted holds the worker's signals back; a child.
+    QTimer* GatherTimer = nullptr;
     std::unique_ptr<TReceiver> Receiver;
     std::unique_ptr<TReceiverRegistration> Registration;
 };
