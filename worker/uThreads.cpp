@@ -178,6 +178,7 @@ void TFileQueue::Add(const TFileQueueItem& item) {
     {
         std::lock_guard lock(Lock);
         Items->Push(item);
+        Waiting = Items->Count();
     }
     PathAdded.notify_all();
 }
@@ -200,6 +201,7 @@ bool TFileQueue::Pop(TFileQueueItem& item) {
         Items->Rewind();
     }
     Items->PopFront(&item);
+    Waiting = Items->Count();
     return true;
 }
 
@@ -211,11 +213,11 @@ bool TFileQueue::WaitForPath(std::chrono::milliseconds timeout) {
 void TFileQueue::Clear() {
     std::lock_guard lock(Lock);
     Items->Clear();
+    Waiting = 0;
 }
 
 std::size_t TFileQueue::Count() {
-    std::lock_guard lock(Lock);
-    return Items->Count();
+    return Waiting;
 }
 
 bool TFileQueue::TakeAhead(TFileQueueItem& item, TQueueTicket& ticket) {
@@ -241,6 +243,7 @@ bool TFileQueue::Start(const TQueueTicket& ticket) {
         }
         if (ticket.Sequence == Items->FrontSequence()) {
             Items->PopFront(nullptr);
+            Waiting = Items->Count();
             return true;
         }
         // An older item was taken ahead and never started (by a worker that was ending as
