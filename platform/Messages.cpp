@@ -79,8 +79,10 @@ bool PostMessage(THandle handle, unsigned message, std::uintptr_t wParam, TPaylo
         lastSlot = std::move(found);
         lastHandle = handle;
     }
-    // Held here too: a receiver that posts to another handle replaces the slot kept.
-    const std::shared_ptr<TReceiverSlot> slot = lastSlot;
+    // While this call holds the slot's lock, the registry or the unregistering thread, which
+    // waits for that lock, holds the slot too, so a receiver that posts to another handle and so
+    // replaces the slot kept does not free it under this call.
+    TReceiverSlot* const slot = lastSlot.get();
     std::lock_guard lock(slot->Lock);
     if (slot->Receiver == nullptr) {
         return false;
