@@ -458,13 +458,11 @@ public:
         }
     }
 
-    /// Lets go of every file read ahead (they are read again in their turn): for an idle worker,
-    /// whose files must not stay open.
+    /// Lets go of every file read ahead (they are read again in their turn) and of the buffers
+    /// kept: for an idle worker, whose files must not stay open.
     void Release() {
         std::unique_lock lock(Lock);
-        if (ReadyCount == 0) {
-            return;
-        }
+        const bool filesReady = ReadyCount > 0;
         // The ready places are this thread's until they count as free: the reader fills only
         // the place after them, which stays the one after them.
         for (; ReadyCount > 0; --ReadyCount) {
@@ -472,6 +470,13 @@ public:
             First = (First + 1) % Places.size();
         }
         Bytes = 0;
+        // Every place but the one the reader may be filling now.
+        for (std::size_t i = 1; i < Places.size(); ++i) {
+            Places[(First + i) % Places.size()].AheadBuffer.reset();
+        }
+        if (!filesReady) {
+            return;
+        }
         lock.unlock();
         Queue->Rewind();
         Room.notify_one();
