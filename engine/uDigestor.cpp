@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "backends/CryptoppAdapters.h"
 #include "backends/GcryptAdapters.h"
@@ -438,12 +439,12 @@ std::string THashList::GetHash(THashType type) const {
     return HasHash(type) ? Hashes[type] : std::string();
 }
 
-void THashList::SetHash(THashType type, const std::string& text) {
+void THashList::SetHash(THashType type, std::string text) {
     if (!IsAlgorithm(type)) {
         ThrowNotSupported(type);
     }
     Types |= HashTypeBit(type);
-    Hashes[type] = text;
+    Hashes[type] = std::move(text);
 }
 
 std::string THashList::GetFirstHash() const {

@@ -362,7 +362,7 @@ class THashList {
 public:
     bool HasHash(THashType type) const;
     std::string GetHash(THashType type) const;
-    void SetHash(THashType type, const std::string& text);
+    void SetHash(THashType type, std::string text);
     /// Text of the lowest type present, or empty.
     std::string GetFirstHash() const;
     /// Compares type by type over the union of both sets; true when every compared type matches.

@@ -92,7 +92,19 @@ TFileStream::~TFileStream() {
 }
 
 std::size_t TFileStream::ReadAhead(std::size_t count) {
-    Ahead = std::make_unique_for_overwrite<char[]>(count);
+    return ReadAhead(count, nullptr, 0);
+}
+
+std::size_t TFileStream::ReadAhead(std::size_t count, std::unique_ptr<char[]> buffer,
+                                   std::size_t capacity) {
+    AheadLent = buffer && capacity >= count;
+    if (AheadLent) {
+        Ahead = std::move(buffer);
+        AheadCapacity = capacity;
+    } else {
+        Ahead = std::make_unique_for_overwrite<char[]>(count);
+        AheadCapacity = count;
+    }
     try {
         AheadSize = ReadFile(Ahead.get(), count);
         // Fewer bytes than asked for: the file ended, and Read need not ask the system again.
@@ -107,16 +119,18 @@ std::size_t TFileStream::ReadAhead(std::size_t count) {
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     auto* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    if (Ahead) {
-        done = std::min(count, AheadSize - AheadTaken);
+    // What was read ahead comes first; once it is all taken, the file itself.
+    std::size_t done = std::min(count, AheadSize - AheadTaken);
+    if (done > 0) {
         std::memcpy(bytes, Ahead.get() + AheadTaken, done);
         AheadTaken += done;
-        if (AheadTaken == AheadSize) {
+        // A buffer of its own is of no more use; one handed in goes back to whoever lent it.
+        if (AheadTaken == AheadSize && !AheadLent) {
             Ahead.reset();
+            AheadCapacity = 0;
         }
     }
-    if (done < count && !Ahead) {
+    if (done < count) {
         if (AheadError) {
             StreamPosition += static_cast<std::int64_t>(done);
             std::rethrow_exception(std::exchange(AheadError, nullptr));
@@ -125,6 +139,13 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     }
     StreamPosition += static_cast<std::int64_t>(done);
     return done;
+}
+
+std::unique_ptr<char[]> TFileStream::TakeAheadBuffer(std::size_t& capacity) {
+    capacity = Ahead ? std::exchange(AheadCapacity, 0) : 0;
+    AheadSize = AheadTaken = 0;
+    AheadLent = false;
+    return std::move(Ahead);
 }
 
 std::size_t TFileStream::ReadFile(char* bytes, std::size_t count) {

@@ -44,6 +44,13 @@ public:
     /// is kept too, for the Read that reaches it. Returns the bytes kept; fewer than `count` when
     /// the file ended, which Read then knows without reading again. Only before any Read.
     std::size_t ReadAhead(std::size_t count);
+    /// As ReadAhead(count), keeping the bytes in `buffer` of `capacity` bytes when it holds
+    /// `count` of them: whoever reads ahead file after file hands one buffer on from stream to
+    /// stream (TakeAheadBuffer) instead of allocating one for every file.
+    std::size_t ReadAhead(std::size_t count, std::unique_ptr<char[]> buffer, std::size_t capacity);
+    /// The buffer that kept the bytes read ahead, and its capacity (null and 0 when there is
+    /// none), for the next stream: for a stream done with, as the bytes are read no more.
+    std::unique_ptr<char[]> TakeAheadBuffer(std::size_t& capacity);
 
     /// The system call every stream reads with. Tests put a failing one in its place to make a
     /// read fault real (a disk that reports EIO, a file that ends early); nullptr restores read().
@@ -65,6 +72,8 @@ private:
     std::int64_t FilePosition = 0; ///< what ReadFile has read, the read-ahead included
     bool Regular = false;
     std::unique_ptr<char[]> Ahead;
+    std::size_t AheadCapacity = 0;
+    bool AheadLent = false; ///< Ahead was handed in, to be handed back (TakeAheadBuffer)
     std::size_t AheadSize = 0;
     std::size_t AheadTaken = 0;
     std::exception_ptr AheadError;

@@ -60,16 +60,29 @@ bool PostMessage(THandle handle, unsigned message, std::uintptr_t wParam, TPaylo
     if (handle == 0) {
         return false;
     }
-    std::shared_ptr<TReceiverSlot> slot;
-    {
-        auto& registry = Registry();
-        std::lock_guard lock(registry.Lock);
-        auto found = registry.Slots.find(handle);
-        if (found == registry.Slots.end()) {
-            return false;
+    // A thread posts event after event to one handle: it keeps that handle's slot and finds it in
+    // the registry only when it posts to another. A handle is never reused, so the slot kept is
+    // the handle's for good; once unregistered, it has no receiver.
+    thread_local THandle lastHandle = 0;
+    thread_local std::shared_ptr<TReceiverSlot> lastSlot;
+    if (handle != lastHandle) {
+        std::shared_ptr<TReceiverSlot> found;
+        {
+            auto& registry = Registry();
+            std::lock_guard lock(registry.Lock);
+            const auto at = registry.Slots.find(handle);
+            if (at == registry.Slots.end()) {
+                return false;
+            }
+            found = at->second;
         }
-        slot = found->second;
+        lastSlot = std::move(found);
+        lastHandle = handle;
     }
+    // While this call holds the slot's lock, the registry or the unregistering thread, which
+    // waits for that lock, holds the slot too, so a receiver that posts to another handle and so
+    // replaces the slot kept does not free it under this call.
+    TReceiverSlot* const slot = lastSlot.get();
     std::lock_guard lock(slot->Lock);
     if (slot->Receiver == nullptr) {
         return false;

@@ -37,6 +37,13 @@ public:
         }
         return std::static_pointer_cast<T>(Object);
     }
+    /// As Get, moving the object out of the payload when it is a T.
+    template <class T> std::shared_ptr<T> Take() {
+        if (!Object || ObjectType != typeid(T)) {
+            return nullptr;
+        }
+        return std::static_pointer_cast<T>(std::move(Object));
+    }
     bool HasObject() const { return Object != nullptr; }
 
     /// The number; 0 for an object.

@@ -149,11 +149,22 @@ double FileTimeToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds) {
         nanoseconds += 1'000'000'000;
         --seconds;
     }
+    // A file's times are mostly the same second (born and last written at once) and often those
+    // of the file before: the conversion, which takes the C library's time zone lock, is done
+    // once for them.
+    thread_local std::time_t lastTime = 0;
+    thread_local std::tm lastFields{};
+    thread_local bool lastValid = false;
     const std::time_t time = seconds;
-    std::tm fields{};
-    if (::localtime_r(&time, &fields) == nullptr) {
-        return 0;
+    if (!lastValid || time != lastTime) {
+        lastValid = false;
+        if (::localtime_r(&time, &lastFields) == nullptr) {
+            return 0;
+        }
+        lastTime = time;
+        lastValid = true;
     }
+    const std::tm& fields = lastFields;
     // A leap second has no place in a date-time value.
     const int second = fields.tm_sec > 59 ? 59 : fields.tm_sec;
     return EncodeDateTime(fields.tm_year + 1900, static_cast<unsigned>(fields.tm_mon + 1),

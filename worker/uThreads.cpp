@@ -9,7 +9,9 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // File queue
@@ -176,6 +178,7 @@ void TFileQueue::Add(const TFileQueueItem& item) {
     {
         std::lock_guard lock(Lock);
         Items->Push(item);
+        Waiting = Items->Count();
     }
     PathAdded.notify_all();
 }
@@ -198,6 +201,7 @@ bool TFileQueue::Pop(TFileQueueItem& item) {
         Items->Rewind();
     }
     Items->PopFront(&item);
+    Waiting = Items->Count();
     return true;
 }
 
@@ -209,11 +213,11 @@ bool TFileQueue::WaitForPath(std::chrono::milliseconds timeout) {
 void TFileQueue::Clear() {
     std::lock_guard lock(Lock);
     Items->Clear();
+    Waiting = 0;
 }
 
 std::size_t TFileQueue::Count() {
-    std::lock_guard lock(Lock);
-    return Items->Count();
+    return Waiting;
 }
 
 bool TFileQueue::TakeAhead(TFileQueueItem& item, TQueueTicket& ticket) {
@@ -239,6 +243,7 @@ bool TFileQueue::Start(const TQueueTicket& ticket) {
         }
         if (ticket.Sequence == Items->FrontSequence()) {
             Items->PopFront(nullptr);
+            Waiting = Items->Count();
             return true;
         }
         // An older item was taken ahead and never started (by a worker that was ending as
@@ -302,19 +307,26 @@ constexpr std::size_t FilesPerWakeUp = 16;
 // again; a path added wakes it at once.
 constexpr std::chrono::milliseconds ReadAheadIdleSleep{50};
 
+// A small file's first bytes are read ahead into a buffer that goes from file to file; a larger
+// one gets a buffer of its own for the while. Every place the read-ahead has keeps one at most.
+constexpr std::size_t KeptAheadBytes = 8 << 10;
+
 } // namespace
 
 // A file taken from the queue and made ready to hash: its record with its properties read and its
 // stream opened with its first bytes read, or the error either step met, to be raised when the
-// file's turn comes, in the order the file would have met it.
+// file's turn comes, in the order the file would have met it. The object serves file after file,
+// so that a small file costs no allocations but its record's.
 struct TDigestorThread::TPreparedFile {
     TFileQueueItem Item;
     TQueueTicket Ticket;
     THashFilePtr Record;
     std::exception_ptr PropertiesError;
-    std::unique_ptr<TFileStream> Stream;
+    std::optional<TFileStream> Stream;
     std::exception_ptr OpenError;
     std::size_t BytesAhead = 0;
+    /// Of KeptAheadBytes, kept while no stream reads into it.
+    std::unique_ptr<char[]> AheadBuffer;
 
     void Prepare(std::uint32_t bufferSize) {
         // The events hold the record too; whoever lets go last frees it. Without a window that
@@ -331,32 +343,75 @@ struct TDigestorThread::TPreparedFile {
             return;
         }
         try {
-            Stream = std::make_unique<TFileStream>(Record->FileName);
+            Stream.emplace(Record->FileName);
             // A regular file's first buffer; a FIFO or device is read when its turn comes. A
             // byte more than the size it gave finds the end of a small file here, so that the
             // worker reads nothing of it (a file is read to its end, whatever size it gave).
             if (Stream->IsRegular()) {
-                BytesAhead = Stream->ReadAhead(static_cast<std::size_t>(
-                    std::min<std::int64_t>(bufferSize, Stream->Size() - Stream->Position() + 1)));
+                const auto count = static_cast<std::size_t>(
+                    std::min<std::int64_t>(bufferSize, Stream->Size() - Stream->Position() + 1));
+                if (count <= KeptAheadBytes) {
+                    if (!AheadBuffer) {
+                        AheadBuffer = std::make_unique_for_overwrite<char[]>(KeptAheadBytes);
+                    }
+                    BytesAhead = Stream->ReadAhead(count, std::move(AheadBuffer), KeptAheadBytes);
+                } else {
+                    BytesAhead = Stream->ReadAhead(count);
+                }
             }
         } catch (...) {
             OpenError = std::current_exception();
         }
     }
+
+    /// Closes the file, keeping the buffer its first bytes were read into.
+    void CloseStream() noexcept {
+        if (Stream) {
+            std::size_t capacity = 0;
+            std::unique_ptr<char[]> buffer = Stream->TakeAheadBuffer(capacity);
+            if (capacity == KeptAheadBytes) {
+                AheadBuffer = std::move(buffer);
+            }
+            Stream.reset();
+        }
+    }
+
+    /// Lets go of the file (the stream, the record, the errors), to serve the next one.
+    void Finish() noexcept {
+        CloseStream();
+        Record.reset();
+        PropertiesError = nullptr;
+        OpenError = nullptr;
+        BytesAhead = 0;
+    }
 };
+
+namespace {
+
+// Finishes the file the worker has taken when its turn ends, whichever way it ends.
+template <class TFile> struct TFinishFile {
+    TFile& File;
+    ~TFinishFile() { File.Finish(); }
+};
+
+} // namespace
 
 // The other core's share of many small files: while the worker hashes a file and reports it,
 // this thread takes the next paths of the queue in their order, reads their properties, opens
 // them and reads their first buffer. The worker then takes them in the same order and reports
 // each file as if it had done all of it itself. A path taken ahead stays in the queue until the
 // worker starts it, so the queue's count and Cancel see it as waiting.
+//
+// The files go round a ring of places: this thread fills the place after the ready ones, the
+// worker takes the oldest ready one and keeps it until it takes the next, so that neither
+// allocates a place per file.
 class TDigestorThread::TReadAhead {
 public:
     /// `ended`: the worker's termination request; nothing is taken ahead once it is set.
     TReadAhead(std::shared_ptr<TFileQueue> queue, std::uint32_t bufferSize,
                const std::atomic<bool>& ended)
-        : Queue(std::move(queue)), BufferSize(bufferSize), Ended(ended), Thread([this] { Run(); }) {
-    }
+        : Queue(std::move(queue)), BufferSize(bufferSize), Ended(ended), Places(MostFilesAhead + 1),
+          Thread([this] { Run(); }) {}
 
     ~TReadAhead() {
         {
@@ -368,30 +423,33 @@ public:
         Thread.join();
         // What was read ahead and not started goes back to the queue, to be taken again in its
         // turn by whoever takes it next.
-        Files.clear();
+        for (TPreparedFile& place : Places) {
+            place.Finish();
+        }
         Queue->Rewind();
     }
     TReadAhead(const TReadAhead&) = delete;
     TReadAhead& operator=(const TReadAhead&) = delete;
 
-    /// The next file of the queue, made ready; false when no path waits any more or `stop` is
-    /// set.
-    bool Take(TPreparedFile& file, const std::atomic<bool>& stop) {
+    /// The next file of the queue, made ready, the worker's until it takes the next or calls
+    /// Release; null when no path waits any more or `stop` is set.
+    TPreparedFile* Take(const std::atomic<bool>& stop) {
         std::unique_lock lock(Lock);
         for (;;) {
-            if (!Files.empty()) {
-                file = std::move(Files.front());
-                Files.pop_front();
+            if (ReadyCount > 0) {
+                TPreparedFile& file = Places[First];
+                First = (First + 1) % Places.size();
+                --ReadyCount;
                 Bytes -= file.BytesAhead;
-                const bool wake = ReaderWaits && Files.size() <= MostFilesAhead - FilesPerWakeUp;
+                const bool wake = ReaderWaits && ReadyCount <= MostFilesAhead - FilesPerWakeUp;
                 lock.unlock();
                 if (wake) {
                     Room.notify_one();
                 }
-                return true;
+                return &file;
             }
             if (stop || Queue->Count() == 0) {
-                return false;
+                return nullptr;
             }
             // Short waits: Cancel empties the queue without telling this object.
             WorkerWaits = true;
@@ -400,16 +458,25 @@ public:
         }
     }
 
-    /// Lets go of every file read ahead (they are read again in their turn): for an idle worker,
-    /// whose files must not stay open.
+    /// Lets go of every file read ahead (they are read again in their turn) and of the buffers
+    /// kept: for an idle worker, whose files must not stay open.
     void Release() {
         std::unique_lock lock(Lock);
-        if (Files.empty()) {
+        const bool filesReady = ReadyCount > 0;
+        // The ready places are this thread's until they count as free: the reader fills only
+        // the place after them, which stays the one after them.
+        for (; ReadyCount > 0; --ReadyCount) {
+            Places[First].Finish();
+            First = (First + 1) % Places.size();
+        }
+        Bytes = 0;
+        // Every place but the one the reader may be filling now.
+        for (std::size_t i = 1; i < Places.size(); ++i) {
+            Places[(First + i) % Places.size()].AheadBuffer.reset();
+        }
+        if (!filesReady) {
             return;
         }
-        std::deque<TPreparedFile> files = std::move(Files);
-        Files.clear();
-        Bytes = 0;
         lock.unlock();
         Queue->Rewind();
         Room.notify_one();
@@ -417,48 +484,47 @@ public:
 
 private:
     void Run() {
+        std::unique_lock lock(Lock);
         for (;;) {
-            {
-                std::unique_lock lock(Lock);
-                ReaderWaits = true;
-                Room.wait(lock, [this] {
-                    return Stopping || (Files.size() < MostFilesAhead && Bytes < MostBytesAhead);
-                });
-                ReaderWaits = false;
-                if (Stopping) {
-                    return;
-                }
+            ReaderWaits = true;
+            Room.wait(lock, [this] {
+                return Stopping || (ReadyCount < MostFilesAhead && Bytes < MostBytesAhead);
+            });
+            ReaderWaits = false;
+            if (Stopping) {
+                return;
             }
+            // The place after the ready ones: taking files and Release leave it where it is, and
+            // with fewer than MostFilesAhead ready it is not the one the worker holds.
+            TPreparedFile& file = Places[(First + ReadyCount) % Places.size()];
+            lock.unlock();
             // A worker that ends takes nothing more; a new one may already take from the queue.
             if (Ended) {
                 Queue->WaitForUntaken(ReadAheadIdleSleep, Stopping);
+                lock.lock();
                 continue;
             }
-            TPreparedFile file;
             if (!Queue->TakeAhead(file.Item, file.Ticket)) {
                 // The worker gets what there is before this thread waits for more.
-                bool wake = false;
-                {
-                    std::lock_guard lock(Lock);
-                    wake = WorkerWaits && !Files.empty();
-                }
+                lock.lock();
+                const bool wake = WorkerWaits && ReadyCount > 0;
+                lock.unlock();
                 if (wake) {
                     Ready.notify_one();
                 }
                 Queue->WaitForUntaken(ReadAheadIdleSleep, Stopping);
+                lock.lock();
                 continue;
             }
             file.Prepare(BufferSize);
-            bool wake = false;
-            {
-                std::lock_guard lock(Lock);
-                Bytes += file.BytesAhead;
-                Files.push_back(std::move(file));
-                wake = WorkerWaits && (Files.size() >= FilesPerWakeUp ||
-                                       Files.size() >= MostFilesAhead || Bytes >= MostBytesAhead);
-            }
-            if (wake) {
+            lock.lock();
+            Bytes += file.BytesAhead;
+            ++ReadyCount;
+            if (WorkerWaits && (ReadyCount >= FilesPerWakeUp || ReadyCount >= MostFilesAhead ||
+                                Bytes >= MostBytesAhead)) {
+                lock.unlock();
                 Ready.notify_one();
+                lock.lock();
             }
         }
     }
@@ -469,7 +535,10 @@ private:
     std::mutex Lock;
     std::condition_variable Ready; ///< a file is ready for the worker
     std::condition_variable Room;  ///< there is room for the next file
-    std::deque<TPreparedFile> Files;
+    /// One place more than files may be ready: the one the worker holds.
+    std::vector<TPreparedFile> Places;
+    std::size_t First = 0;      ///< the oldest ready place
+    std::size_t ReadyCount = 0; ///< places ready for the worker, from First on
     std::size_t Bytes = 0;
     bool WorkerWaits = false;
     bool ReaderWaits = false;
@@ -491,6 +560,8 @@ struct TDigestorThread::TPipeline {
     // After the buffers, so that it goes first and its lanes let go of them.
     TDigestorLanes Lanes;
     std::unique_ptr<TReadAhead> ReadAhead;
+    /// The file being hashed when none is read ahead.
+    TPreparedFile File;
 };
 
 TDigestorThread::TDigestorThread() : Digestors(std::make_unique<TDigestorList>()) {}
@@ -519,24 +590,30 @@ void TDigestorThread::Execute() {
             // Working before a path leaves the queue: whoever looks at the queue first and then
             // at Working sees a queued path or a working thread, never neither.
             SetWorking(true);
-            TPreparedFile file;
+            TPreparedFile* file = nullptr;
             if (readAhead != nullptr) {
-                if (!readAhead->Take(file, Terminated)) {
+                file = readAhead->Take(Terminated);
+                if (file == nullptr) {
                     break;
                 }
+            } else {
+                file = &Pipeline->File;
+                if (!FileQueue->Pop(file->Item)) {
+                    break;
+                }
+            }
+            const TFinishFile<TPreparedFile> finish{*file};
+            if (readAhead != nullptr) {
                 // A file of a queue that Cancel emptied meanwhile is not worked on.
-                if (!FileQueue->Start(file.Ticket)) {
+                if (!FileQueue->Start(file->Ticket)) {
                     continue;
                 }
             } else {
-                if (!FileQueue->Pop(file.Item)) {
-                    break;
-                }
-                file.Prepare(BufferSize);
+                file->Prepare(BufferSize);
             }
             // A skip asked for meanwhile was meant for the file before, not for this one.
             SetWorking(true);
-            ProcessFile(file);
+            ProcessFile(*file);
         }
         if (!Terminated) {
             if (readAhead != nullptr) {
@@ -600,7 +677,7 @@ void TDigestorThread::HashFileContents(TPreparedFile& file) {
     }
     HashStream(*file.Stream);
     // Closed here rather than with the next file, so that the file is free once reported.
-    file.Stream.reset();
+    file.CloseStream();
 }
 
 void TDigestorThread::HashStream(TFileStream& stream) {

@@ -93,6 +93,9 @@ private:
     // next look.
     std::condition_variable PathAdded;
     std::unique_ptr<TStore> Items;
+    /// Items->Count() as the last operation left it, for Count, which the worker asks for every
+    /// file: read without taking the lock that the thread reading ahead takes as often.
+    std::atomic<std::size_t> Waiting{0};
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -39,7 +39,12 @@ bool PostWorkerReport(THandle handle, TWorkerReport report) {
                        std::move(payload));
 }
 
-std::optional<TWorkerReport> DecodeWorkerMessage(const TMessage& message) {
+namespace {
+
+// Decodes `message`; `getObject` copies the payload's object out of a message still in use, or
+// moves it out of one given away.
+template <class TMessageRef, class TGetObject>
+std::optional<TWorkerReport> Decode(TMessageRef& message, const TGetObject& getObject) {
     if (message.Message != WM_WORKER_EVENT)
         return std::nullopt;
     TWorkerReport report;
@@ -51,11 +56,11 @@ std::optional<TWorkerReport> DecodeWorkerMessage(const TMessage& message) {
     case weFileStarted:
     case weFileProperties:
     case weFileHashed:
-        report.Record = message.LParam.Get<THashFile>();
+        report.Record = getObject(message.LParam, static_cast<THashFile*>(nullptr));
         break;
     case weError:
     case weFileCancelled:
-        if (const auto note = message.LParam.Get<TWorkerNote>()) {
+        if (const auto note = getObject(message.LParam, static_cast<TWorkerNote*>(nullptr))) {
             report.Text = note->Text;
             report.Reason = note->Reason;
             report.Record = note->Record;
@@ -67,7 +72,17 @@ std::optional<TWorkerReport> DecodeWorkerMessage(const TMessage& message) {
     return report;
 }
 
+} // namespace
+
+std::optional<TWorkerReport> DecodeWorkerMessage(const TMessage& message) {
+    return Decode(message, []<class T>(const TPayload& payload, T*) { return payload.Get<T>(); });
+}
+
+std::optional<TWorkerReport> DecodeWorkerMessage(TMessage&& message) {
+    return Decode(message, []<class T>(TPayload& payload, T*) { return payload.Take<T>(); });
+}
+
 void TWorkerReceiver::ReceiveMessage(TMessage message) {
-    if (auto report = DecodeWorkerMessage(message))
+    if (auto report = DecodeWorkerMessage(std::move(message)))
         ReceiveReport(std::move(*report));
 }

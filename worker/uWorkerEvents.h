@@ -47,6 +47,8 @@ bool PostWorkerReport(THandle handle, TWorkerReport report);
 
 /// The report a WM_WORKER_EVENT carries; nothing for any other message.
 std::optional<TWorkerReport> DecodeWorkerMessage(const TMessage& message);
+/// As above, moving the payload out of `message`.
+std::optional<TWorkerReport> DecodeWorkerMessage(TMessage&& message);
 
 /// Receives the worker's events already decoded. ReceiveReport runs on the worker's thread, as
 /// TMessageReceiver::ReceiveMessage does, with its rules.

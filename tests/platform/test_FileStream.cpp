@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,4 +182,22 @@ TEST(FileStream, BytesReadAheadComeBackInTheirTurn) {
     TFileStream::SetReadCall(nullptr);
     char byte = 0;
     EXPECT_THROW(failing.ReadBuffer(&byte, 1), EReadError);
+
+    // A buffer lent for the read-ahead holds the bytes and goes back for the next stream; one too
+    // small for them is not used.
+    auto lent = std::make_unique<char[]>(8000);
+    const char* const lentAt = lent.get();
+    TFileStream borrower(path);
+    EXPECT_EQ(borrower.ReadAhead(content.size() + 1, std::move(lent), 8000), content.size());
+    std::string again(content.size(), '\0');
+    EXPECT_EQ(borrower.Read(again.data(), again.size()), content.size());
+    EXPECT_EQ(again, content);
+    std::size_t capacity = 0;
+    const std::unique_ptr<char[]> back = borrower.TakeAheadBuffer(capacity);
+    EXPECT_EQ(back.get(), lentAt);
+    EXPECT_EQ(capacity, 8000u);
+    TFileStream small(path);
+    EXPECT_EQ(small.ReadAhead(3000, std::make_unique<char[]>(10), 10), 3000u);
+    EXPECT_NE(small.TakeAheadBuffer(capacity), nullptr);
+    EXPECT_EQ(capacity, 3000u);
 }
