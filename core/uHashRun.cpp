@@ -170,14 +170,17 @@ void THashRun::Drain() {
     QElapsedTimer slice;
     slice.start();
     Guarded([this] { emit BatchStarted(); });
-    // At least one message per slice, so that the run always moves on.
+    // At least one message per slice, so that the run always moves on. The clock is read every
+    // few messages: most take a microsecond.
+    std::size_t delivered = 0;
     do {
         // Taken out first: a handler may stop the run, which clears the backlog.
         const TWorkerReport report = std::move(Backlog.front());
         Backlog.pop_front();
         // A failing handler loses its own step only; the following events are still delivered.
         Guarded([&] { Deliver(report); });
-    } while (!Backlog.empty() && Running && slice.elapsed() < SliceMilliseconds);
+    } while (!Backlog.empty() && Running &&
+             (++delivered % 8 != 0 || slice.elapsed() < SliceMilliseconds));
     Guarded([this] { emit BatchEnded(); });
 
     bool room = false;

@@ -899,7 +899,7 @@ void TFormMain::HandleFileStarted(const THashFilePtr& record) {
     UpdateCountsPanel();
     ClearFileDisplay();
     ShowFileName(record->FileName);
-    SetStatusText(tr("Working..."));
+    SetStatusWorking();
 }
 
 void TFormMain::HandlePropertiesRead(const THashFilePtr& record) {
@@ -938,7 +938,11 @@ void TFormMain::HandleWorkingChanged(bool working) {
     if (!working)
         Staged.Now = true;
     RepaintStatusBar();
-    SetStatusText(working ? tr("Working...") : tr("Finished"));
+    if (working) {
+        SetStatusWorking();
+    } else {
+        SetStatusText(tr("Finished"));
+    }
     // The last file waiting is done: its digests are the ones the user may have a copy of.
     if (!working)
         CheckClipboardSoon();
@@ -1422,7 +1426,15 @@ void TFormMain::ActionClearMessagesExecute() {
 // Status bar
 
 void TFormMain::SetStatusText(const QString& text) {
+    StatusWorking = false;
     ui->StatusBar->SetPanelText(spStatus, text);
+}
+
+void TFormMain::SetStatusWorking() {
+    if (!StatusWorking) {
+        SetStatusText(tr("Working..."));
+        StatusWorking = true;
+    }
 }
 
 void TFormMain::SetProgress(int percent) {

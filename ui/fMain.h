@@ -165,6 +165,9 @@ private:
 
     // Status bar.
     void SetStatusText(const QString& text);
+    /// "Working...", translated and set only when the status panel does not show it already: a
+    /// burst of small files starts thousands of files a second.
+    void SetStatusWorking();
     void SetProgress(int percent);
     void SetSpeed(std::int64_t bytesPerSecond);
     void UpdateCountsPanel();
@@ -281,6 +284,7 @@ private:
     /// Shows what the last slices left once DisplayInterval has passed.
     QTimer* StagedTimer = nullptr;
     QElapsedTimer LastShown;
+    bool StatusWorking = false; ///< the status panel shows "Working..."
     /// The worker went idle while a folder search went on: "Finished" waits for the search.
     bool FinishWhenSearched = false;
     QPointer<TFormLog> FormLog;
