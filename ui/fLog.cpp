@@ -165,13 +165,11 @@ int TLogModel::FindRow(const std::string& text, int from) const {
     std::uint32_t folder = 0;
     bool inFolder = false;
     bool haveFolder = false;
-    const int start = from >= 0 && from < rows ? from : 0;
-    for (int step = 0; step < rows; ++step) {
-        const int shown = (start + step) % rows;
-        const int row = LogIndex(shown);
+    // Whether the record at `row` of the log shows the text.
+    const auto matches = [&](int row) {
         if (wholePath) {
             if (log.FileName(row).find(text) != std::string::npos)
-                return shown;
+                return true;
         } else {
             if (!haveFolder || log.FolderId(row) != folder) {
                 folder = log.FolderId(row);
@@ -179,10 +177,10 @@ int TLogModel::FindRow(const std::string& text, int from) const {
                 inFolder = log.Folder(row).find(text) != std::string_view::npos;
             }
             if (inFolder || log.Name(row).find(text) != std::string_view::npos)
-                return shown;
+                return true;
         }
         if (digest.empty() || log.State(row) != rsHashed)
-            continue;
+            return false;
         for (int type = FirstHashType; type <= LastHashType; ++type) {
             const auto hashType = static_cast<THashType>(type);
             if (!InSet(log.Types(row), hashType))
@@ -191,12 +189,33 @@ int TLogModel::FindRow(const std::string& text, int from) const {
             if (bytes == nullptr) {
                 // Kept as a text: compared as one.
                 if (HexBytes(log.Hash(row, hashType).substr(0, text.size())) == digest)
-                    return shown;
+                    return true;
             } else if (digest.size() <= static_cast<std::size_t>(HashTypeInfos[type].DigestBytes) &&
                        std::equal(digest.begin(), digest.end(), bytes)) {
-                return shown;
+                return true;
             }
         }
+        return false;
+    };
+    const int start = from >= 0 && from < rows ? from : 0;
+    if (Order.empty()) {
+        for (int step = 0; step < rows; ++step) {
+            const int shown = (start + step) % rows;
+            if (matches(shown))
+                return shown;
+        }
+        return -1;
+    }
+    // Sorted rows take their records from all over the log, and a folder's files apart: a
+    // million of them cost a cache miss or two each. The records are looked at in the log's
+    // order instead, a folder's files together, and the rows are then walked over the outcomes.
+    std::vector<bool> shows(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        shows[static_cast<std::size_t>(row)] = matches(row);
+    for (int step = 0; step < rows; ++step) {
+        const int shown = (start + step) % rows;
+        if (shows[static_cast<std::size_t>(LogIndex(shown))])
+            return shown;
     }
     return -1;
 }

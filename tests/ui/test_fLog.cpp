@@ -412,9 +412,12 @@ TEST_F(FormLogTest, ColumnsSortAndTheSelectionFollowsItsRecord) {
     EXPECT_EQ(column(TLogModel::lcNumber), (TCells{"3", "1", "2", "5", "4"}));
     const int found = Form.Model().FindRow("/c", 0);
     EXPECT_EQ(Form.Model().CellText(found, TLogModel::lcFile), "/a/b/c");
+    EXPECT_EQ(Form.Model().CellText(Form.Model().FindRow("/c", found + 1), TLogModel::lcFile),
+              "/c");
 
     AddHashed(MakeHashed("/d", 1, {{htCRC32, "00000009"}}));
     EXPECT_EQ(column(TLogModel::lcNumber).back(), "6");
+    EXPECT_EQ(Form.Model().FindRow("/d", 0), 5);
     View->sortByColumn(TLogModel::lcNumber, Qt::AscendingOrder);
     EXPECT_EQ(column(TLogModel::lcNumber), (TCells{"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(View->selectionModel()->selectedRows().size(), 1);
