@@ -2,11 +2,11 @@
 
 #include "Translations.h"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 
 #include "uFileSearch.h"
+#include "uText.h"
 
 const std::array<std::string_view, VerifyResultCount> VerifyResultNames{
     "",
@@ -26,13 +26,6 @@ std::string CountText(std::size_t count, const char* one, const char* many) {
     text += ' ';
     text += Tr("TVerificationRun", count == 1 ? one : many);
     return text;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
 }
 
 } // namespace
@@ -55,17 +48,7 @@ std::string TVerificationRun::Computed(std::size_t index) const {
     }
     // The file's digest is the one expected, in the letter case of its type's digestor.
     const TVerificationEntry& entry = Entries[index];
-    const std::string expected = entry.Digest();
-    std::array<std::uint8_t, 128> bytes{};
-    if (entry.HashType == htNone || expected.size() != DigestTextLength(entry.HashType) ||
-        expected.size() > 2 * bytes.size()) {
-        return expected;
-    }
-    for (std::size_t i = 0; i < expected.size() / 2; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(HexDigitValue(expected[2 * i]) * 16 +
-                                             HexDigitValue(expected[2 * i + 1]));
-    }
-    return DigestBytesToText(entry.HashType, bytes.data());
+    return WithLetterCase(entry.Digest(), HashTypeInfos[entry.HashType].UpperCase);
 }
 
 std::string TVerificationRun::ErrorText(std::size_t index) const {

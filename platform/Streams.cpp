@@ -24,17 +24,16 @@ namespace {
                       SystemErrorText(error));
 }
 
-// Appends what `read` delivers to `text` until it delivers nothing; false as soon as the text
-// holds more than `maxSize` bytes.
-template <typename TRead> bool ReadToEnd(TRead read, std::string& text, std::size_t maxSize) {
+// Hands what `read` delivers to `take` until it delivers nothing; false as soon as `take` says
+// no more.
+template <typename TRead, typename TTake> bool ReadToEnd(TRead read, TTake take) {
     char buffer[65536];
     for (;;) {
         const std::size_t count = read(buffer, sizeof buffer);
         if (count == 0) {
             return true;
         }
-        text.append(buffer, count);
-        if (text.size() > maxSize) {
+        if (!take(std::string_view(buffer, count))) {
             return false;
         }
     }
@@ -44,8 +43,11 @@ template <typename TRead> bool ReadToEnd(TRead read, std::string& text, std::siz
 
 std::string TStream::ReadAll() {
     std::string text;
-    ReadToEnd([this](char* buffer, std::size_t size) { return Read(buffer, size); }, text,
-              std::string::npos);
+    ReadToEnd([this](char* buffer, std::size_t size) { return Read(buffer, size); },
+              [&text](std::string_view piece) {
+                  text.append(piece);
+                  return true;
+              });
     return text;
 }
 
@@ -152,28 +154,41 @@ void TBufferedWriteStream::Flush() {
 }
 
 std::string ReadFileContent(const std::string& fileName, std::size_t maxSize) {
+    std::string content;
+    ReadFilePieces(fileName, maxSize,
+                   [&content](std::string_view piece) { content.append(piece); });
+    return content;
+}
+
+void ReadFilePieces(const std::string& fileName, std::size_t maxSize,
+                    const std::function<void(std::string_view)>& take) {
+    const auto tooLarge = [&] {
+        return EReadError(
+            Arg(Tr("Streams", "File \"%1\" is too large"), fileName),
+            Arg(Tr("Streams", "It holds more than %1 bytes"), std::to_string(maxSize)));
+    };
     TFileStream stream(fileName);
     // A device never ends (/dev/zero) and a FIFO may never deliver: neither is a file to load.
     if (!stream.IsRegular()) {
         throw EFOpenError(Arg(Tr("FileStream", "Unable to open file \"%1\""), fileName),
                           Tr("Streams", "Not a regular file"));
     }
-    const auto tooLarge = [&] {
-        return EReadError(
-            Arg(Tr("Streams", "File \"%1\" is too large"), fileName),
-            Arg(Tr("Streams", "It holds more than %1 bytes"), std::to_string(maxSize)));
-    };
     // Refused before a byte is read; the loop still stops a file that grows while it is read.
     if (static_cast<std::uint64_t>(stream.Size()) > maxSize) {
         throw tooLarge();
     }
-    std::string content;
-    content.reserve(static_cast<std::size_t>(stream.Size()));
-    if (!ReadToEnd([&stream](char* buffer, std::size_t size) { return stream.Read(buffer, size); },
-                   content, maxSize)) {
+    std::size_t total = 0;
+    const bool whole =
+        ReadToEnd([&stream](char* buffer, std::size_t size) { return stream.Read(buffer, size); },
+                  [&](std::string_view piece) {
+                      total += piece.size();
+                      if (total <= maxSize)
+                          take(piece);
+                      return total <= maxSize;
+                  });
+    if (!whole) {
         throw tooLarge();
     }
-    return content;
 }
 
 namespace {

@@ -88,6 +88,10 @@ private:
 /// Reads a whole regular file of at most `maxSize` bytes with the platform's shared-read file
 /// stream. EFOpenError for anything else (a device, a FIFO), EReadError when it is larger.
 std::string ReadFileContent(const std::string& fileName, std::size_t maxSize);
+/// Reads the regular file `fileName` to its end and hands its bytes to `take` piece after piece,
+/// as ReadFileContent checks and reports it, without holding the whole content.
+void ReadFilePieces(const std::string& fileName, std::size_t maxSize,
+                    const std::function<void(std::string_view)>& take);
 
 /// Replaces the file's content with `content` so that the file holds either its old or its new
 /// content, never a part: writes a new file beside it, flushes it and renames it over the old one,

@@ -57,22 +57,13 @@ protected:
 
 // The bytes that an even number of hex digits stand for; empty for any other text.
 std::vector<std::uint8_t> HexBytes(std::string_view text) {
-    const auto digit = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::vector<std::uint8_t> bytes;
     if (text.empty() || text.size() % 2 != 0)
         return bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = digit(text[i]);
-        const int low = digit(text[i + 1]);
+        const int high = HexDigitValue(text[i]);
+        const int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return {};
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));

@@ -21,6 +21,17 @@ constexpr bool IsAsciiLetter(char c) {
     return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z';
 }
 
+/// The value of a hexadecimal digit, letters in either case; -1 for any other byte.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 /// True for a control character or the space (bytes 0 to 32).
 constexpr bool IsControlOrBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';

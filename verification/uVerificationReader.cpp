@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include "Exception.h"
-#include "FileStream.h"
 #include "Streams.h"
 #include "uFileSearch.h"
 #include "uText.h"
@@ -349,13 +346,6 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 } // namespace
 
 namespace {
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
-}
 
 TDigestForm FormOf(std::string_view digest) {
     const bool lower =
@@ -717,50 +707,16 @@ std::size_t LeaveOutMissingEntries(TVerificationList& list) {
 }
 
 TVerificationList ReadVerificationFile(const std::string& fileName, THashType ambiguousType) {
-    const auto failure = [&fileName](const std::exception& error) {
-        return ETVerificationError(
+    // Parsed as its pieces arrive: the list's text is never held whole beside its entries.
+    TListParser parser(fileName, ambiguousType);
+    try {
+        ReadFilePieces(fileName, static_cast<std::size_t>(MaxVerificationFileSize),
+                       [&parser](std::string_view piece) { parser.Feed(piece); });
+    } catch (const std::exception& error) {
+        throw ETVerificationError(
             Arg(Tr("TVerificationReader", "Cannot read the checksum file \"%1\": %2"), fileName,
                 error.what()),
             ExceptionReason(error));
-    };
-    const auto tooLarge = [&fileName] {
-        return EReadError(Arg(Tr("Streams", "File \"%1\" is too large"), fileName),
-                          Arg(Tr("Streams", "It holds more than %1 bytes"),
-                              std::to_string(MaxVerificationFileSize)));
-    };
-    std::unique_ptr<TFileStream> stream;
-    try {
-        stream = std::make_unique<TFileStream>(fileName);
-        // A device never ends (/dev/zero) and a FIFO may never deliver: neither is a list.
-        if (!stream->IsRegular()) {
-            throw EFOpenError(Arg(Tr("FileStream", "Unable to open file \"%1\""), fileName),
-                              Tr("Streams", "Not a regular file"));
-        }
-        // Refused before a byte is read; the loop still stops a file that grows while read.
-        if (stream->Size() > MaxVerificationFileSize) {
-            throw tooLarge();
-        }
-    } catch (const std::exception& error) {
-        throw failure(error);
     }
-    // Read in pieces and parsed as they come: the list's text is never held whole.
-    TListParser parser(fileName, ambiguousType);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    std::int64_t total = 0;
-    for (;;) {
-        std::size_t count = 0;
-        try {
-            count = stream->Read(buffer.data(), buffer.size());
-            total += static_cast<std::int64_t>(count);
-            if (total > MaxVerificationFileSize) {
-                throw tooLarge();
-            }
-        } catch (const std::exception& error) {
-            throw failure(error);
-        }
-        if (count == 0) {
-            return parser.Finish();
-        }
-        parser.Feed(std::string_view(buffer.data(), count));
-    }
+    return parser.Finish();
 }
