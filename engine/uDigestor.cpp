@@ -487,3 +487,7 @@ void THashFile::ReadProperties() {
     }
     Properties = properties;
 }
+
+void THashFile::ReadProperties(const TOpenFile& file) {
+    GetFileProperties(FileName, file, Properties);
+}

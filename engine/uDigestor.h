@@ -390,6 +390,8 @@ public:
 
     /// Reads the file's properties; EDigestorError "Failed to read file properties" if not found.
     void ReadProperties();
+    /// Reads the properties from `file`, which is FileName opened (TOpenFile::Open).
+    void ReadProperties(const TOpenFile& file);
 
     /// Its index in the log; set by the log as it adds the record, or before by whoever reads a
     /// logged file again into its record's place (with LogSerial and FillsLogItem).

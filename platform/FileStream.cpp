@@ -49,17 +49,99 @@ const char* const LockedReason =
 
 } // namespace
 
+namespace {
+
+// The same every way a stream opens: a FIFO or device never makes the open wait.
+constexpr int OpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+} // namespace
+
+TOpenFile::~TOpenFile() {
+    if (Descriptor >= 0) {
+        close(Descriptor);
+    }
+}
+
+void TOpenFolder::Close() {
+    if (Descriptor >= 0) {
+        close(Descriptor);
+    }
+    Descriptor = -1;
+    Path.clear();
+}
+
+int TOpenFolder::Open(std::string_view folder) {
+    if (Path != folder) {
+        Close();
+        Path = folder;
+        // A folder that cannot be opened stays the one remembered: its files are opened by their
+        // paths, which tell their own errors.
+        Descriptor = open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    return Descriptor;
+}
+
+bool TOpenFile::Open(const std::string& path) {
+    return OpenIn(path, nullptr);
+}
+
+bool TOpenFile::Open(const std::string& path, TOpenFolder& folder) {
+    return OpenIn(path, &folder);
+}
+
+bool TOpenFile::OpenIn(const std::string& path, TOpenFolder* folder) {
+    if (Descriptor >= 0) {
+        close(std::exchange(Descriptor, -1));
+    }
+    // A NUL inside the path would silently name a different file to the system calls.
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    int at = AT_FDCWD;
+    const char* name = path.c_str();
+    const std::size_t slash = path.rfind('/');
+    if (folder != nullptr && slash != std::string::npos && slash + 1 < path.size()) {
+        const int opened = folder->Open(std::string_view(path).substr(0, slash + 1));
+        if (opened >= 0) {
+            at = opened;
+            name += slash + 1;
+        }
+    }
+    const int handle = openat(at, name, OpenFlags | O_NOFOLLOW);
+    if (handle < 0) {
+        return false;
+    }
+    if (statx(handle, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &Entry) != 0) {
+        close(handle);
+        return false;
+    }
+    Descriptor = handle;
+    return true;
+}
+
 TFileStream::TFileStream(const std::string& path) {
-    Handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    Handle = open(path.c_str(), OpenFlags);
     if (Handle < 0) {
         RaiseOpenError(path, SystemErrorText(errno));
     }
     struct stat status {};
+    if (fstat(Handle, &status) != 0) {
+        const int error = errno;
+        close(Handle);
+        RaiseOpenError(path, SystemErrorText(error));
+    }
+    Begin(path, status.st_mode, status.st_size);
+}
+
+TFileStream::TFileStream(const std::string& path, TOpenFile&& file)
+    : Handle(std::exchange(file.Descriptor, -1)) {
+    Begin(path, file.Entry.stx_mode, static_cast<std::int64_t>(file.Entry.stx_size));
+}
+
+void TFileStream::Begin(const std::string& path, mode_t mode, std::int64_t size) {
     std::string reason;
     // A folder opens for reading on Linux but holds no bytes to hash; it is no file to open.
-    if (fstat(Handle, &status) != 0) {
-        reason = SystemErrorText(errno);
-    } else if (S_ISDIR(status.st_mode)) {
+    if (S_ISDIR(mode)) {
         reason = SystemErrorText(EISDIR);
     } else if (!LockForReading(Handle)) {
         reason = LockedReason;
@@ -68,12 +150,12 @@ TFileStream::TFileStream(const std::string& path) {
         close(Handle);
         RaiseOpenError(path, std::move(reason));
     }
-    Regular = S_ISREG(status.st_mode);
-    OpenedSize = status.st_size;
+    Regular = S_ISREG(mode);
+    OpenedSize = size;
     if (Regular) {
         // A regular file ends where its size says; two calls fewer per file count when a
         // folder holds a million small ones. Read-ahead only helps a file of many reads.
-        StreamSize = status.st_size;
+        StreamSize = size;
         if (StreamSize > LargeFileSize) {
             posix_fadvise(Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
         }

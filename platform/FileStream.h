@@ -5,7 +5,63 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
+
+/// The folder the files opened last are in, kept open (TOpenFile::Open) so that a folder's files
+/// are opened by their names in it: the folders of a path are then looked up once a folder, not
+/// once a file. Whoever stops opening files for a while closes it, so that no folder stays held.
+class TOpenFolder {
+public:
+    TOpenFolder() = default;
+    ~TOpenFolder() { Close(); }
+    TOpenFolder(const TOpenFolder&) = delete;
+    TOpenFolder& operator=(const TOpenFolder&) = delete;
+
+    void Close();
+
+private:
+    friend class TOpenFile;
+    /// The descriptor of `folder` (a path ending with "/"), opened unless it is the one open;
+    /// -1 when it cannot be opened.
+    int Open(std::string_view folder);
+
+    std::string Path;
+    int Descriptor = -1;
+};
+
+/// A file opened for reading by its path, a link at the path's end not followed, with what the
+/// system says of it (its kind, size, owner, times and birth time). One look-up of the path gives
+/// both the file's properties and its stream (TFileStream(path, TOpenFile&&)), where reading the
+/// properties by the path first and opening it then look the path up three times: a cost that
+/// shows on a folder of a million small files.
+class TOpenFile {
+public:
+    TOpenFile() = default;
+    ~TOpenFile();
+    TOpenFile(const TOpenFile&) = delete;
+    TOpenFile& operator=(const TOpenFile&) = delete;
+
+    /// Opens `path` as TFileStream opens it; false, with nothing open, when it cannot be opened
+    /// or examined, or when the path ends with a symbolic link, whose own properties only the
+    /// path tells: whoever gets false reads the properties by the path and opens it then.
+    bool Open(const std::string& path);
+    /// As Open(path), opening the file by its name in its folder, which `folder` keeps open for
+    /// the next files.
+    bool Open(const std::string& path, TOpenFolder& folder);
+    /// The open file's descriptor, -1 when none is open.
+    int Handle() const { return Descriptor; }
+    /// What the system says of the open file.
+    const struct statx& Status() const { return Entry; }
+
+private:
+    friend class TFileStream;
+    bool OpenIn(const std::string& path, TOpenFolder* folder);
+
+    int Descriptor = -1;
+    struct statx Entry {};
+};
 
 /// A file opened for reading as the worker hashes it: read access, and a read lock that makes the
 /// open fail while another program holds the file write-locked (it shares it for writing).
@@ -23,6 +79,9 @@ public:
     /// Opens `path` (bytes, used unchanged); EFOpenError "Unable to open file "<path>"" when the
     /// file cannot be opened or locked, or is a folder, with the system's reason.
     explicit TFileStream(const std::string& path);
+    /// Takes over the file `file` opened for `path`, as TFileStream(path) would have opened it:
+    /// EFOpenError when it is a folder or cannot be locked.
+    TFileStream(const std::string& path, TOpenFile&& file);
     ~TFileStream();
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
@@ -58,6 +117,9 @@ public:
     static void SetReadCall(TReadCall call);
 
 private:
+    /// Examines the open Handle whose kind and size are `mode` and `size`, and locks it; closes
+    /// it and raises the open error when it is no file to read.
+    void Begin(const std::string& path, mode_t mode, std::int64_t size);
     /// Reads from the file itself; Read without what was read ahead.
     std::size_t ReadFile(char* bytes, std::size_t count);
 

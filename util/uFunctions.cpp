@@ -1,5 +1,6 @@
 #include "uFunctions.h"
 
+#include "FileStream.h"
 #include "Translations.h"
 
 #include <QLocale>
@@ -49,9 +50,19 @@ bool IsHiddenName(std::string_view name) {
 // The user may not write the entry. The access check answers for the effective user, which makes
 // a read-only mount read-only for everyone but lets root write any file; a file whose mode grants
 // write permission to nobody is shown read-only for root as well, as it is meant to be.
-bool IsReadOnly(const std::string& path, mode_t mode) {
+// An open file (`handle` not -1) is asked as itself, without looking its path up again; a system
+// that cannot check a descriptor is asked by the path.
+bool IsReadOnly(int handle, const std::string& path, mode_t mode) {
     if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return true;
+    }
+    if (handle >= 0) {
+        if (::faccessat(handle, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) {
+            return false;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return true;
+        }
     }
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
@@ -192,30 +203,18 @@ std::string DateTimeToText(double dateTime) {
     return text;
 }
 
-bool GetFileProperties(const std::string& path, TFileProperties& properties) {
-    // A NUL inside the path would silently name a different file to the system calls.
-    if (path.empty() || path.find('\0') != std::string::npos) {
-        return false;
-    }
-    struct statx entry {};
-    if (!StatEntry(path, false, entry)) {
-        return false;
-    }
+namespace {
+
+// The properties of the entry `path` that `entry` describes: what a final link points to, as
+// `target` tells, `linked` when the path ends with a link; `handle` is the entry opened, or -1.
+TFileProperties PropertiesOf(const std::string& path, int handle, const struct statx& entry,
+                             bool linked, bool targetFound) {
     TFileProperties result;
     if (IsHiddenName(BaseName(path))) {
         result.Attributes |= faHidden;
     }
-    // The size, kind and times are those of what a final link points to, since that is what
-    // gets hashed.
-    bool targetFound = true;
-    if (S_ISLNK(entry.stx_mode)) {
+    if (linked) {
         result.Attributes |= faSymLink;
-        struct statx target {};
-        if (StatEntry(path, true, target)) {
-            entry = target;
-        } else {
-            targetFound = false;
-        }
     }
     if (targetFound) {
         if (S_ISDIR(entry.stx_mode)) {
@@ -228,7 +227,7 @@ bool GetFileProperties(const std::string& path, TFileProperties& properties) {
             result.Size = S_ISBLK(entry.stx_mode) ? BlockDeviceSize(path)
                                                   : static_cast<std::int64_t>(entry.stx_size);
         }
-        if (IsReadOnly(path, entry.stx_mode)) {
+        if (IsReadOnly(handle, path, entry.stx_mode)) {
             result.Attributes |= faReadOnly;
         }
     }
@@ -239,8 +238,39 @@ bool GetFileProperties(const std::string& path, TFileProperties& properties) {
     result.Created = BirthTime(entry);
     result.Modified = FileTimeToLocalDateTime(entry.stx_mtime.tv_sec, entry.stx_mtime.tv_nsec);
     result.Valid = true;
-    properties = result;
+    return result;
+}
+
+} // namespace
+
+bool GetFileProperties(const std::string& path, TFileProperties& properties) {
+    // A NUL inside the path would silently name a different file to the system calls.
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    struct statx entry {};
+    if (!StatEntry(path, false, entry)) {
+        return false;
+    }
+    // The size, kind and times are those of what a final link points to, since that is what
+    // gets hashed.
+    const bool linked = S_ISLNK(entry.stx_mode);
+    bool targetFound = true;
+    if (linked) {
+        struct statx target {};
+        if (StatEntry(path, true, target)) {
+            entry = target;
+        } else {
+            targetFound = false;
+        }
+    }
+    properties = PropertiesOf(path, -1, entry, linked, targetFound);
     return true;
+}
+
+void GetFileProperties(const std::string& path, const TOpenFile& file,
+                       TFileProperties& properties) {
+    properties = PropertiesOf(path, file.Handle(), file.Status(), false, true);
 }
 
 std::string FormatThousands(char separator, std::int64_t value) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class TOpenFile;
+
 /// Description of one file system entry, as the worker records it for a file.
 struct TFileProperties {
     std::int64_t Size = 0;
@@ -34,6 +36,8 @@ enum : std::int32_t {
 /// Fills `properties` for `path` and returns true; returns false and leaves it untouched when the
 /// entry cannot be found.
 bool GetFileProperties(const std::string& path, TFileProperties& properties);
+/// Fills `properties` for `path` from `file`, which is that path opened (TOpenFile::Open).
+void GetFileProperties(const std::string& path, const TOpenFile& file, TFileProperties& properties);
 
 /// Date-time value (days since 1899-12-30, local time) of a UTC time stamp given as seconds and
 /// nanoseconds since 1970; 0 when the time cannot be converted.

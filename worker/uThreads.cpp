@@ -328,7 +328,8 @@ struct TDigestorThread::TPreparedFile {
     /// Of KeptAheadBytes, kept while no stream reads into it.
     std::unique_ptr<char[]> AheadBuffer;
 
-    void Prepare(std::uint32_t bufferSize) {
+    /// `folder`: the folder of the file prepared before, kept open for this one; null for none.
+    void Prepare(std::uint32_t bufferSize, TOpenFolder* folder) {
         // The events hold the record too; whoever lets go last frees it. Without a window that
         // is the worker, once it has taken the next file or gone idle.
         Record = std::make_shared<THashFile>(std::move(Item.Path));
@@ -336,14 +337,28 @@ struct TDigestorThread::TPreparedFile {
         Record->LogItem = Item.LogItem;
         Record->LogSerial = Item.LogSerial;
         Record->FillsLogItem = Item.LogSerial != 0;
+        // The path is looked up once for the properties and the stream; a link at its end, or a
+        // file that cannot be opened, is examined by the path first and opened then, as the
+        // properties and the error of the open each say something of their own.
+        TOpenFile opened;
+        const bool open = folder != nullptr ? opened.Open(Record->FileName, *folder)
+                                            : opened.Open(Record->FileName);
         try {
-            Record->ReadProperties();
+            if (open) {
+                Record->ReadProperties(opened);
+            } else {
+                Record->ReadProperties();
+            }
         } catch (...) {
             PropertiesError = std::current_exception();
             return;
         }
         try {
-            Stream.emplace(Record->FileName);
+            if (open) {
+                Stream.emplace(Record->FileName, std::move(opened));
+            } else {
+                Stream.emplace(Record->FileName);
+            }
             // A regular file's first buffer; a FIFO or device is read when its turn comes. A
             // byte more than the size it gave finds the end of a small file here, so that the
             // worker reads nothing of it (a file is read to its end, whatever size it gave).
@@ -500,6 +515,7 @@ private:
             lock.unlock();
             // A worker that ends takes nothing more; a new one may already take from the queue.
             if (Ended) {
+                Folder.Close();
                 Queue->WaitForUntaken(ReadAheadIdleSleep, Stopping);
                 lock.lock();
                 continue;
@@ -512,11 +528,12 @@ private:
                 if (wake) {
                     Ready.notify_one();
                 }
+                Folder.Close();
                 Queue->WaitForUntaken(ReadAheadIdleSleep, Stopping);
                 lock.lock();
                 continue;
             }
-            file.Prepare(BufferSize);
+            file.Prepare(BufferSize, &Folder);
             lock.lock();
             Bytes += file.BytesAhead;
             ++ReadyCount;
@@ -543,6 +560,8 @@ private:
     bool WorkerWaits = false;
     bool ReaderWaits = false;
     std::atomic<bool> Stopping{false};
+    /// The folder of the file read ahead last; this thread's alone.
+    TOpenFolder Folder;
     // Last: it starts once everything it uses is there.
     std::thread Thread;
 };
@@ -609,7 +628,7 @@ void TDigestorThread::Execute() {
                     continue;
                 }
             } else {
-                file->Prepare(BufferSize);
+                file->Prepare(BufferSize, nullptr);
             }
             // A skip asked for meanwhile was meant for the file before, not for this one.
             SetWorking(true);

@@ -86,6 +86,66 @@ TEST(FileStream, AWriteLockOfAnotherProgramRefusesTheOpenAReadLockDoesNot) {
     EXPECT_EQ(ReadAll(stream), "data");
 }
 
+// A file opened once by its path, for its properties and then its stream, is the file the path
+// names; a path that ends with a link, or that cannot be opened, is left to the ordinary open.
+TEST(FileStream, AFileOpenedForItsPropertiesBecomesItsStream) {
+    TTempFolder folder;
+    const std::string odd = folder.Write("\xff\xfe\n\\name", "abc");
+    const std::string other = folder.Write("other", "0123456789");
+    ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+    const std::string inSub = folder.Write("sub/inner", "xyz");
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("other", (folder / "link").c_str()), 0);
+    TOpenFolder openFolder;
+    const struct {
+        std::string Path;
+        const char* Content; ///< null: Open fails
+    } cases[] = {
+        {odd, "abc"},
+        {other, "0123456789"}, // the same folder, kept open
+        {inSub, "xyz"},        // another folder
+        {fifo, ""},
+        {folder / "link", nullptr},
+        {folder / "missing", nullptr},
+        {other + std::string("\0tail", 5), nullptr},
+        {odd, "abc"},
+    };
+    for (const bool inFolder : {false, true}) {
+        for (const auto& row : cases) {
+            SCOPED_TRACE(row.Path + (inFolder ? " in its folder" : ""));
+            TOpenFile file;
+            const bool opened = inFolder ? file.Open(row.Path, openFolder) : file.Open(row.Path);
+            ASSERT_EQ(opened, row.Content != nullptr);
+            if (!opened) {
+                EXPECT_EQ(file.Handle(), -1);
+                continue;
+            }
+            struct stat status {};
+            ASSERT_EQ(stat(row.Path.c_str(), &status), 0);
+            EXPECT_EQ(file.Status().stx_ino, status.st_ino);
+            EXPECT_EQ(file.Status().stx_mode, status.st_mode);
+            TFileStream stream(row.Path, std::move(file));
+            EXPECT_EQ(file.Handle(), -1);
+            EXPECT_EQ(ReadAll(stream), row.Content);
+        }
+    }
+    // What the ordinary open refuses, this one does too, with the same message.
+    const std::string locked = folder.Write("locked", "data");
+    const TLockHolder writer(locked, F_WRLCK);
+    for (const std::string& path : {folder / "sub", locked}) {
+        SCOPED_TRACE(path);
+        TOpenFile file;
+        ASSERT_TRUE(file.Open(path, openFolder));
+        try {
+            TFileStream stream(path, std::move(file));
+            ADD_FAILURE() << "opened";
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.Message, "Unable to open file \"" + path + "\"");
+        }
+    }
+}
+
 TEST(FileStream, ANotReadableFileIsRefused) {
     const TOrdinaryFileAccess access;
     if (!access.Holds()) {

@@ -1,4 +1,6 @@
 #include "uFunctions.h"
+
+#include "FileStream.h"
 #include "uGeometry.h"
 
 #include <gtest/gtest.h>
@@ -254,10 +256,27 @@ protected:
         return path;
     }
 
+    // The properties by the path; where the path opens (it ends with no link), read from the
+    // file opened as well, which must tell the same.
     static TFileProperties Read(const std::string& path) {
         TFileProperties properties;
         EXPECT_TRUE(GetFileProperties(path, properties)) << path;
         EXPECT_TRUE(properties.Valid);
+        TOpenFile file;
+        if (file.Open(path)) {
+            TFileProperties opened;
+            GetFileProperties(path, file, opened);
+            EXPECT_EQ(opened.Size, properties.Size) << path;
+            EXPECT_EQ(opened.Created, properties.Created) << path;
+            EXPECT_EQ(opened.Modified, properties.Modified) << path;
+            EXPECT_EQ(opened.Attributes, properties.Attributes) << path;
+            EXPECT_EQ(opened.Mode, properties.Mode) << path;
+            EXPECT_EQ(opened.Owner, properties.Owner) << path;
+            EXPECT_EQ(opened.Group, properties.Group) << path;
+            EXPECT_TRUE(opened.Valid) << path;
+        } else {
+            EXPECT_NE(properties.Attributes & faSymLink, 0) << path;
+        }
         return properties;
     }
 
