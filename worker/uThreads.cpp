@@ -359,12 +359,12 @@ struct TDigestorThread::TPreparedFile {
             } else {
                 Stream.emplace(Record->FileName);
             }
-            // A regular file's first buffer; a FIFO or device is read when its turn comes. A
-            // byte more than the size it gave finds the end of a small file here, so that the
-            // worker reads nothing of it (a file is read to its end, whatever size it gave).
+            // A regular file's first buffer, as far as the size it gave; a FIFO or device is read
+            // when its turn comes. The worker's read finds the end (a file is read to its end,
+            // whatever size it gave): the two threads share the system calls of a small file.
             if (Stream->IsRegular()) {
                 const auto count = static_cast<std::size_t>(
-                    std::min<std::int64_t>(bufferSize, Stream->Size() - Stream->Position() + 1));
+                    std::min<std::int64_t>(bufferSize, Stream->Size() - Stream->Position()));
                 if (count <= KeptAheadBytes) {
                     if (!AheadBuffer) {
                         AheadBuffer = std::make_unique_for_overwrite<char[]>(KeptAheadBytes);
