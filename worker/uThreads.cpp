@@ -412,21 +412,23 @@ template <class TFile> struct TFinishFile {
 } // namespace
 
 // The other core's share of many small files: while the worker hashes a file and reports it,
-// this thread takes the next paths of the queue in their order, reads their properties, opens
-// them and reads their first buffer. The worker then takes them in the same order and reports
+// this thread takes the next paths of the queue in their order, opens them, reads their
+// properties and their first buffer. The worker then takes them in the same order and reports
 // each file as if it had done all of it itself. A path taken ahead stays in the queue until the
 // worker starts it, so the queue's count and Cancel see it as waiting.
 //
-// The files go round a ring of places: this thread fills the place after the ready ones, the
-// worker takes the oldest ready one and keeps it until it takes the next, so that neither
-// allocates a place per file.
+// The files go round a ring of places, claimed in the queue's order: a place is claimed with the
+// path it takes ahead, filled, then ready. The worker takes the oldest place once it is ready and
+// keeps it until it takes the next, so that neither allocates a place per file. A worker that
+// finds the oldest place not ready yet fills the next unclaimed one itself rather than wait:
+// opening and examining files costs more than hashing small ones, and so both threads share it.
 class TDigestorThread::TReadAhead {
 public:
     /// `ended`: the worker's termination request; nothing is taken ahead once it is set.
     TReadAhead(std::shared_ptr<TFileQueue> queue, std::uint32_t bufferSize,
                const std::atomic<bool>& ended)
         : Queue(std::move(queue)), BufferSize(bufferSize), Ended(ended), Places(MostFilesAhead + 1),
-          Thread([this] { Run(); }) {}
+          Filled(MostFilesAhead + 1, 0), Thread([this] { Run(); }) {}
 
     ~TReadAhead() {
         {
@@ -447,16 +449,17 @@ public:
     TReadAhead& operator=(const TReadAhead&) = delete;
 
     /// The next file of the queue, made ready, the worker's until it takes the next or calls
-    /// Release; null when no path waits any more or `stop` is set.
+    /// Release; null when no path waits any more or `stop` is set. Called by the worker only.
     TPreparedFile* Take(const std::atomic<bool>& stop) {
         std::unique_lock lock(Lock);
         for (;;) {
-            if (ReadyCount > 0) {
+            if (Claimed > 0 && Filled[First] != 0) {
                 TPreparedFile& file = Places[First];
+                Filled[First] = 0;
                 First = (First + 1) % Places.size();
-                --ReadyCount;
+                --Claimed;
                 Bytes -= file.BytesAhead;
-                const bool wake = ReaderWaits && ReadyCount <= MostFilesAhead - FilesPerWakeUp;
+                const bool wake = ReaderWaits && Claimed <= MostFilesAhead - FilesPerWakeUp;
                 lock.unlock();
                 if (wake) {
                     Room.notify_one();
@@ -466,6 +469,14 @@ public:
             if (stop || Queue->Count() == 0) {
                 return nullptr;
             }
+            if (TPreparedFile* place = Claim()) {
+                const std::size_t at = static_cast<std::size_t>(place - Places.data());
+                lock.unlock();
+                place->Prepare(BufferSize, &WorkerFolder);
+                lock.lock();
+                Complete(at);
+                continue;
+            }
             // Short waits: Cancel empties the queue without telling this object.
             WorkerWaits = true;
             Ready.wait_for(lock, std::chrono::milliseconds(2));
@@ -474,21 +485,27 @@ public:
     }
 
     /// Lets go of every file read ahead (they are read again in their turn) and of the buffers
-    /// kept: for an idle worker, whose files must not stay open.
+    /// kept: for an idle worker, whose files must not stay open. Called by the worker only.
     void Release() {
         std::unique_lock lock(Lock);
-        const bool filesReady = ReadyCount > 0;
-        // The ready places are this thread's until they count as free: the reader fills only
-        // the place after them, which stays the one after them.
-        for (; ReadyCount > 0; --ReadyCount) {
-            Places[First].Finish();
-            First = (First + 1) % Places.size();
+        // A place still being filled is the other thread's; the ready ones are let go of where
+        // they are, and the worker takes them later as places of no file (their tickets are
+        // stale once the queue is rewound).
+        bool filesReady = false;
+        for (std::size_t k = 0; k < Claimed; ++k) {
+            const std::size_t at = (First + k) % Places.size();
+            if (Filled[at] != 0) {
+                Bytes -= Places[at].BytesAhead;
+                Places[at].Finish();
+                filesReady = true;
+            }
         }
-        Bytes = 0;
-        // Every place but the one the reader may be filling now.
-        for (std::size_t i = 1; i < Places.size(); ++i) {
-            Places[(First + i) % Places.size()].AheadBuffer.reset();
+        for (std::size_t at = 0; at < Places.size(); ++at) {
+            if (!IsFilling(at)) {
+                Places[at].AheadBuffer.reset();
+            }
         }
+        WorkerFolder.Close();
         if (!filesReady) {
             return;
         }
@@ -498,32 +515,55 @@ public:
     }
 
 private:
+    /// Claims the place after the claimed ones with the next path of the queue; null when there
+    /// is no room or no path to take ahead. Lock held: places are claimed in the queue's order.
+    TPreparedFile* Claim() {
+        if (Claimed >= MostFilesAhead || Bytes >= MostBytesAhead) {
+            return nullptr;
+        }
+        TPreparedFile& place = Places[(First + Claimed) % Places.size()];
+        if (!Queue->TakeAhead(place.Item, place.Ticket)) {
+            return nullptr;
+        }
+        ++Claimed;
+        return &place;
+    }
+
+    /// The place at `at` is filled. Lock held.
+    void Complete(std::size_t at) {
+        Filled[at] = 1;
+        Bytes += Places[at].BytesAhead;
+    }
+
+    /// Whether the place at `at` is claimed and not yet filled. Lock held.
+    bool IsFilling(std::size_t at) const {
+        const std::size_t k = (at + Places.size() - First) % Places.size();
+        return k < Claimed && Filled[at] == 0;
+    }
+
     void Run() {
         std::unique_lock lock(Lock);
         for (;;) {
             ReaderWaits = true;
             Room.wait(lock, [this] {
-                return Stopping || (ReadyCount < MostFilesAhead && Bytes < MostBytesAhead);
+                return Stopping || (Claimed < MostFilesAhead && Bytes < MostBytesAhead);
             });
             ReaderWaits = false;
             if (Stopping) {
                 return;
             }
-            // The place after the ready ones: taking files and Release leave it where it is, and
-            // with fewer than MostFilesAhead ready it is not the one the worker holds.
-            TPreparedFile& file = Places[(First + ReadyCount) % Places.size()];
-            lock.unlock();
             // A worker that ends takes nothing more; a new one may already take from the queue.
             if (Ended) {
+                lock.unlock();
                 Folder.Close();
                 Queue->WaitForUntaken(ReadAheadIdleSleep, Stopping);
                 lock.lock();
                 continue;
             }
-            if (!Queue->TakeAhead(file.Item, file.Ticket)) {
+            TPreparedFile* place = Claim();
+            if (place == nullptr) {
                 // The worker gets what there is before this thread waits for more.
-                lock.lock();
-                const bool wake = WorkerWaits && ReadyCount > 0;
+                const bool wake = WorkerWaits && Claimed > 0 && Filled[First] != 0;
                 lock.unlock();
                 if (wake) {
                     Ready.notify_one();
@@ -533,12 +573,12 @@ private:
                 lock.lock();
                 continue;
             }
-            file.Prepare(BufferSize, &Folder);
+            const std::size_t at = static_cast<std::size_t>(place - Places.data());
+            lock.unlock();
+            place->Prepare(BufferSize, &Folder);
             lock.lock();
-            Bytes += file.BytesAhead;
-            ++ReadyCount;
-            if (WorkerWaits && (ReadyCount >= FilesPerWakeUp || ReadyCount >= MostFilesAhead ||
-                                Bytes >= MostBytesAhead)) {
+            Complete(at);
+            if (WorkerWaits && Filled[First] != 0) {
                 lock.unlock();
                 Ready.notify_one();
                 lock.lock();
@@ -550,18 +590,22 @@ private:
     const std::uint32_t BufferSize;
     const std::atomic<bool>& Ended;
     std::mutex Lock;
-    std::condition_variable Ready; ///< a file is ready for the worker
+    std::condition_variable Ready; ///< the oldest place is filled, for the worker
     std::condition_variable Room;  ///< there is room for the next file
-    /// One place more than files may be ready: the one the worker holds.
+    /// One place more than may be claimed: the one the worker holds.
     std::vector<TPreparedFile> Places;
-    std::size_t First = 0;      ///< the oldest ready place
-    std::size_t ReadyCount = 0; ///< places ready for the worker, from First on
-    std::size_t Bytes = 0;
+    /// By place: 1 once a claimed place is filled.
+    std::vector<std::uint8_t> Filled;
+    std::size_t First = 0;   ///< the oldest claimed place
+    std::size_t Claimed = 0; ///< places claimed, from First on, filled or being filled
+    std::size_t Bytes = 0;   ///< read ahead into the places filled
     bool WorkerWaits = false;
     bool ReaderWaits = false;
     std::atomic<bool> Stopping{false};
-    /// The folder of the file read ahead last; this thread's alone.
+    /// The folder of the file this thread read ahead last; its alone.
     TOpenFolder Folder;
+    /// The folder of the file the worker read ahead last; the worker's alone.
+    TOpenFolder WorkerFolder;
     // Last: it starts once everything it uses is there.
     std::thread Thread;
 };

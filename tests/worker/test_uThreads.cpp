@@ -299,6 +299,56 @@ TEST_F(Worker, FilesAreHashedInOrderWithOneProgressEventPerBuffer) {
     EXPECT_FALSE(Thread->Working);
 }
 
+// Many small files in two folders, with entries that cannot be hashed among them: whichever
+// thread opened and read each, the worker reports them one after another in the queue's order,
+// each with all its events and its own digests.
+TEST_F(Worker, ManySmallFilesKeepTheQueueOrderTheirEventsAndTheirDigests) {
+    ASSERT_EQ(mkdir((Folder / "sub").c_str(), 0755), 0);
+    struct TFile {
+        std::string Path;
+        std::string Content;
+        const char* Story;
+    };
+    std::vector<TFile> files;
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = (i < 300 ? "file" : "sub/file") + std::to_string(i);
+        const std::string content = std::to_string(i) + PatternBytes(std::size_t(i % 70));
+        files.push_back({Folder.Write(name, content), content, "S P 0 100 100 H"});
+    }
+    ASSERT_EQ(symlink("file5", (Folder / "link").c_str()), 0);
+    files.insert(files.begin() + 100, {Folder / "missing", "", "S E"});
+    files.insert(files.begin() + 200, {Folder / "link", files[5].Content, "S P 0 100 100 H"});
+    files.insert(files.begin() + 400, {Folder / "sub", "", "S P E"});
+    std::vector<std::string> paths;
+    for (const TFile& file : files) {
+        paths.push_back(file.Path);
+    }
+    LaneCount = 2; // the read-ahead works with two threads or more
+    const auto events = Run(CRC32AndMD5, paths);
+
+    // The events split at each file's start, in the order the files started.
+    std::vector<std::vector<TEvent>> started;
+    for (const TEvent& event : events) {
+        if (event.Kind == weFileStarted) {
+            started.emplace_back();
+        }
+        if (!started.empty() && event.Kind != weWorking && event.Kind != weFinished) {
+            started.back().push_back(event);
+        }
+    }
+    ASSERT_EQ(started.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].Path);
+        const THashFilePtr record = started[i].front().Record;
+        ASSERT_EQ(record->FileName, files[i].Path);
+        EXPECT_EQ(Story(started[i]), files[i].Story);
+        if (started[i].back().Kind == weFileHashed) {
+            ExpectSameHashes(record->Hashes, DigestsAtOnce(CRC32AndMD5, files[i].Content));
+            EXPECT_EQ(record->Properties.Size, std::int64_t(files[i].Content.size()));
+        }
+    }
+}
+
 TEST_F(Worker, WithNoTypeTheFileIsStillReadToItsEnd) {
     const std::string path = Folder.Write("file", PatternBytes(Buffer + 1));
     const auto events = Run(0, {path});
