@@ -126,6 +126,7 @@ TEST(FileStream, AFileOpenedForItsPropertiesBecomesItsStream) {
             EXPECT_EQ(file.Status().stx_ino, status.st_ino);
             EXPECT_EQ(file.Status().stx_mode, status.st_mode);
             TFileStream stream(row.Path, std::move(file));
+            // NOLINTNEXTLINE(bugprone-use-after-move): the stream took the descriptor over
             EXPECT_EQ(file.Handle(), -1);
             EXPECT_EQ(ReadAll(stream), row.Content);
         }
