@@ -47,10 +47,6 @@ constexpr off_t LargeFileSize = 4 << 20;
 const char* const LockedReason =
     QT_TRANSLATE_NOOP("FileStream", "The file is locked for writing by another program");
 
-} // namespace
-
-namespace {
-
 // The same every way a stream opens: a FIFO or device never makes the open wait.
 constexpr int OpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 

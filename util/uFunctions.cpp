@@ -205,8 +205,9 @@ std::string DateTimeToText(double dateTime) {
 
 namespace {
 
-// The properties of the entry `path` that `entry` describes: what a final link points to, as
-// `target` tells, `linked` when the path ends with a link; `handle` is the entry opened, or -1.
+// The properties of the entry `path` that `entry` describes: what a final link points to, unless
+// `targetFound` says there is nothing; `linked` when the path ends with a link; `handle` is the
+// entry opened, or -1.
 TFileProperties PropertiesOf(const std::string& path, int handle, const struct statx& entry,
                              bool linked, bool targetFound) {
     TFileProperties result;

@@ -299,8 +299,9 @@ struct TDrainLanes {
 // enough that the memory they hold does not count.
 constexpr std::size_t MostFilesAhead = 64;
 constexpr std::size_t MostBytesAhead = 4 << 20;
-// A thread that waits for the other is woken for a batch of files, not for each: on a busy
-// machine every wake-up costs a switch of threads, which takes longer than a small file.
+// The thread reading ahead, once it waits for room, is woken when there is room for a batch of
+// files, not for each: on a busy machine every wake-up costs a switch of threads, which takes
+// longer than a small file. (The worker waits only when it has no file left to read itself.)
 constexpr std::size_t FilesPerWakeUp = 16;
 
 // How long the thread that reads ahead waits for a path before it looks at its stop request
