@@ -40,6 +40,20 @@ std::uint32_t THashFileList::FolderOf(std::string_view folder) {
     return LastFolder;
 }
 
+const std::uint8_t* THashFileList::ReadDigests(const TEntry& entry) const {
+    // A page of the digests holds those of a few dozen files: a reader that has gone through
+    // this many has left most of what it read behind.
+    constexpr std::uint32_t ReadsBetweenLettingGo = 16384;
+    if (++DigestReads == ReadsBetweenLettingGo)
+        LetGoOfDigests();
+    return Digests.At(entry.Digests);
+}
+
+void THashFileList::LetGoOfDigests() const {
+    DigestReads = 0;
+    Digests.LetGoOfFilePages();
+}
+
 int THashFileList::Add(THashFile& record) {
     if (record.FillsLogItem && Contains(&record)) {
         // The file read again takes its record's place, which it fills anew.
@@ -105,7 +119,7 @@ void THashFileList::StoreHashes(TEntry& entry, int index, const THashList& hashe
         return;
     }
     std::uint8_t* data = nullptr;
-    const TByteArena::TRef ref = Texts.Allocate(bytes, data);
+    const TPagedBytes::TRef ref = Digests.Allocate(bytes, data);
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const auto type = static_cast<THashType>(t);
         if (!InSet(types, type)) {
@@ -128,6 +142,7 @@ void THashFileList::Clear() {
     std::vector<std::unique_ptr<TEntry[]>>().swap(EntryChunks);
     EntryCount = 0;
     Texts.Clear();
+    Digests.Clear();
     std::vector<TByteArena::TRef>().swap(Folders);
     std::unordered_map<std::string_view, std::uint32_t>().swap(FolderIds);
     HasLastFolder = false;
@@ -163,7 +178,7 @@ void THashFileList::Get(int index, THashFile& record) const {
         return;
     }
     record.Hashes.Types = 0;
-    const std::uint8_t* data = entry.Types != 0 ? Texts.At(entry.Digests) : nullptr;
+    const std::uint8_t* data = entry.Types != 0 ? ReadDigests(entry) : nullptr;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const auto type = static_cast<THashType>(t);
         if (InSet(entry.Types, type)) {
@@ -231,7 +246,7 @@ const std::uint8_t* THashFileList::DigestBytes(int index, THashType type) const 
         !InSet(entry.Types, type)) {
         return nullptr;
     }
-    const std::uint8_t* data = Texts.At(entry.Digests);
+    const std::uint8_t* data = ReadDigests(entry);
     for (int t = FirstHashType; t < type; ++t) {
         if (InSet(entry.Types, static_cast<THashType>(t))) {
             data += DigestSize(t);

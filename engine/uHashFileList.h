@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PagedBytes.h"
 #include "uArena.h"
 #include "uDigestor.h"
 
@@ -15,7 +16,8 @@
 /// A log of a million files must not cost a million copies of what the worker's records carry
 /// while they are filled. The log keeps of each record only what it shows and writes, once and
 /// compactly: the path as its folder (shared by every file of the folder) and its name, the
-/// record's state, its size, and its digests as bytes. Texts are made only when a record (or a
+/// record's state, its size, and its digests as bytes, which a long log keeps in a file mapped
+/// into memory (TPagedBytes). Texts are made only when a record (or a
 /// part of it) is asked for. The worker's THashFile stays the record of the file in hand; the
 /// log takes from it what it has when the record is added and whenever the run learns more.
 ///
@@ -70,11 +72,14 @@ public:
     /// The digest's DigestBytes bytes, or null when the record holds none of `type` or holds a
     /// text that is not a digest's (which only a test stores).
     const std::uint8_t* DigestBytes(int index, THashType type) const;
+    /// Lets the digests that were read back leave memory again (see TPagedBytes); a reader that
+    /// went through many records' digests calls it when done. Changes nothing the log holds.
+    void LetGoOfDigests() const;
 
 private:
     struct TEntry {
         TByteArena::TRef Name = 0;
-        TByteArena::TRef Digests = 0; ///< the bytes of each type in Types, in type order
+        TPagedBytes::TRef Digests = 0; ///< the bytes of each type in Types, in type order
         std::int64_t Size = 0;
         std::uint32_t Folder = 0;
         std::uint32_t Types : 24;
@@ -95,6 +100,9 @@ private:
         return EntryChunks[i / EntriesPerChunk][i % EntriesPerChunk];
     }
     std::uint32_t FolderOf(std::string_view folder);
+    /// The bytes of the entry's digests, read back: a reader going through the digests of a long
+    /// log (a sort, a find, a save) would otherwise bring all of them back into memory.
+    const std::uint8_t* ReadDigests(const TEntry& entry) const;
     void StoreHashes(TEntry& entry, int index, const THashList& hashes);
 
     // Entries in chunks that never move, so that a long log grows without copying itself and
@@ -102,6 +110,10 @@ private:
     std::vector<std::unique_ptr<TEntry[]>> EntryChunks;
     std::size_t EntryCount = 0;
     TByteArena Texts;
+    // All the types' digests of a file are more than the rest of its record: they are the part
+    // of a long log the kernel may keep out of memory.
+    TPagedBytes Digests;
+    mutable std::uint32_t DigestReads = 0;
     // Folder texts in Texts; the map's keys point at them.
     std::vector<TByteArena::TRef> Folders;
     std::unordered_map<std::string_view, std::uint32_t> FolderIds;
