@@ -331,16 +331,11 @@ std::unique_ptr<TLogModel::TSortJob> TLogModel::MakeSortJob(int column, bool des
             if (log.State(i) != rsHashed || !InSet(log.Types(i), type))
                 continue;
             digest.Has = true;
+            // Where the bytes are, not the bytes: those of a long log may have to come back
+            // from the disk, which is the sort's thread's time, not the window's.
             digest.Bytes = log.DigestBytes(i, type);
-            if (digest.Bytes == nullptr) {
+            if (digest.Bytes == nullptr)
                 job->NeedsLog = true;
-                continue;
-            }
-            for (std::size_t b = 0; b < 8; ++b) {
-                digest.Head <<= 8;
-                if (b < size)
-                    digest.Head |= digest.Bytes[b];
-            }
         }
     }
     return job;
@@ -407,6 +402,18 @@ void TLogModel::RunSortJob(TSortJob& job, const THashFileList* log,
             return size > 8 && std::memcmp(a.Bytes + 8, b.Bytes + 8, size - 8) < 0;
         };
         std::vector<TSortJob::TDigest>& digests = job.Digests;
+        for (std::size_t i = 0; i < digests.size(); ++i) {
+            TSortJob::TDigest& digest = digests[i];
+            if (i % 4096 == 0)
+                check();
+            if (digest.Bytes == nullptr)
+                continue;
+            for (std::size_t b = 0; b < 8; ++b) {
+                digest.Head <<= 8;
+                if (b < size)
+                    digest.Head |= digest.Bytes[b];
+            }
+        }
         if (job.Descending) {
             std::stable_sort(digests.begin(), digests.end(),
                              [&](const TSortJob::TDigest& a, const TSortJob::TDigest& b) {
@@ -466,6 +473,10 @@ void TLogModel::ApplySort(TSortJob& job) {
     if (SortThread.joinable())
         SortThread.join();
     Sorting = false;
+    // Equal heads of a digest column were told apart by the rest of their digests, read on the
+    // sort's thread.
+    if (job.Column >= lcFirstHash)
+        Run.Log().LetGoOfDigests();
     if (job.Rows < 0 || job.Rows > Committed)
         return;
     std::vector<int> sorted = std::move(job.Order);
