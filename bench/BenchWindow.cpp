@@ -37,6 +37,12 @@ double Seconds(TClock::time_point from, TClock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+double LargestResidentMib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+}
+
 int RunWindow(const std::vector<std::string>& args) {
     const TBenchOptions options = ParseBenchOptions(args);
     const bool csv = options.Csv;
@@ -125,6 +131,8 @@ int RunWindow(const std::vector<std::string>& args) {
 
     const double workerSeconds = Seconds(start, workerEnd);
     const double windowSeconds = Seconds(start, windowEnd);
+    // What the run and its log cost, before the log viewer's sorts add what they order by.
+    const double runRssMib = LargestResidentMib();
     // The log viewer over every row: the longest sort (by each shown column but "#") until its
     // rows are shown, the longest the window's thread spent on one, and a find that looks at
     // every row and finds none, one call on the window's thread.
@@ -153,32 +161,32 @@ int RunWindow(const std::vector<std::string>& args) {
     if (found >= 0)
         throw std::runtime_error("the find of no name found a row");
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double rssMib = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+    const double rssMib = LargestResidentMib();
     if (csv) {
         std::printf("files,worker_seconds,window_seconds,max_stall_ms,rss_mib,sort_ms,find_ms,sort_"
-                    "block_ms\n"
-                    "%zu,%.4f,%.4f,%.1f,%.1f,%.1f,%.1f,%.1f\n",
+                    "block_ms,run_rss_mib\n"
+                    "%zu,%.4f,%.4f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n",
                     expected, workerSeconds, windowSeconds, maxStallMs, rssMib, sortMs, findMs,
-                    sortBlockMs);
+                    sortBlockMs, runRssMib);
     } else {
         std::printf("types:          %s\nfiles:          %zu\nworker seconds: %.4f\n"
                     "window seconds: %.4f\nmax stall ms:   %.1f\nrss MiB:        %.1f\n"
-                    "sort ms:        %.1f\nfind ms:        %.1f\nsort block ms:  %.1f\n",
+                    "sort ms:        %.1f\nfind ms:        %.1f\nsort block ms:  %.1f\n"
+                    "run rss MiB:    %.1f\n",
                     HashTypesToText(types).c_str(), expected, workerSeconds, windowSeconds,
-                    maxStallMs, rssMib, sortMs, findMs, sortBlockMs);
+                    maxStallMs, rssMib, sortMs, findMs, sortBlockMs, runRssMib);
     }
     return 0;
 }
 
-const TBenchRegistrar Registrar({"window", "[--csv] [--files N] --types LIST DIR|FILE...",
-                                 "the main window on the offscreen platform: seconds until the "
-                                 "worker and the window are done, the longest stall, the "
-                                 "largest resident size, the log viewer's longest sort and a find "
-                                 "over every row, and the longest the window's thread spent on a "
-                                 "sort; --files: a temporary tree of N files "
-                                 "of 1 KiB is made, measured and removed",
-                                 RunWindow});
+const TBenchRegistrar
+    Registrar({"window", "[--csv] [--files N] --types LIST DIR|FILE...",
+               "the main window on the offscreen platform: seconds until the worker and the "
+               "window are done, the longest stall, the largest resident size, the log viewer's "
+               "longest sort and a find over every row, the longest the window's thread spent on "
+               "a sort, and the largest resident size until the run was shown, before the log "
+               "viewer's sorts; --files: a temporary tree of N files of 1 KiB is made, measured "
+               "and removed",
+               RunWindow});
 
 } // namespace
