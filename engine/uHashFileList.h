@@ -75,6 +75,8 @@ public:
     /// Lets the digests that were read back leave memory again (see TPagedBytes); a reader that
     /// went through many records' digests calls it when done. Changes nothing the log holds.
     void LetGoOfDigests() const;
+    /// What LetGoOfDigests lets go of, for a reader on another thread (a sort), until Clear.
+    TPagedBytes::TFilePages DigestPages() const { return Digests.FilePages(); }
 
 private:
     struct TEntry {

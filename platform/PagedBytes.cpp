@@ -104,6 +104,20 @@ void TPagedBytes::LetGoOfFilePages() const {
         LetGo(chunk);
 }
 
+TPagedBytes::TFilePages TPagedBytes::FilePages() const {
+    TFilePages pages;
+    for (const TChunk& chunk : Chunks) {
+        if (chunk.Mapped)
+            pages.Chunks.emplace_back(chunk.Data, chunk.Size);
+    }
+    return pages;
+}
+
+void TPagedBytes::TFilePages::LetGo() const {
+    for (const auto& [data, size] : Chunks)
+        madvise(data, size, MADV_DONTNEED);
+}
+
 void TPagedBytes::Free(const TChunk& chunk) {
     if (chunk.Mapped)
         munmap(chunk.Data, chunk.Size);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Bytes in pieces that never move, like a byte arena, which the kernel may put out of the
@@ -40,6 +41,18 @@ public:
     const std::uint8_t* At(TRef ref) const {
         return Chunks[static_cast<std::size_t>(ref >> 32)].Data + (ref & 0xFFFFFFFFu);
     }
+
+    /// The chunks of the file so far, for a reader on another thread to let their pages go
+    /// (LetGoOfFilePages) while it goes through many pieces; valid until Clear.
+    class TFilePages {
+    public:
+        void LetGo() const;
+
+    private:
+        friend class TPagedBytes;
+        std::vector<std::pair<std::uint8_t*, std::size_t>> Chunks;
+    };
+    TFilePages FilePages() const;
 
     /// Lets every page of the file go from the process's memory, where reading pieces brought
     /// them back; a piece read later is mapped in again. Changes no piece.

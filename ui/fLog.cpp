@@ -290,6 +290,8 @@ struct TLogModel::TSortJob {
     std::vector<TPath> Paths;
     std::vector<TDigest> Digests;
     std::size_t DigestSize = 0;
+    /// Where the digests of a long log are kept, to let them go again as they are read.
+    TPagedBytes::TFilePages DigestPages;
     /// A digest held as text only (a test's): compared through the log, on the window's thread.
     bool NeedsLog = false;
     std::vector<int> Order;
@@ -324,6 +326,7 @@ std::unique_ptr<TLogModel::TSortJob> TLogModel::MakeSortJob(int column, bool des
         const THashType type = HashTypeOfColumn(column);
         const auto size = static_cast<std::size_t>(HashTypeInfos[type].DigestBytes);
         job->DigestSize = size;
+        job->DigestPages = log.DigestPages();
         job->Digests.resize(static_cast<std::size_t>(rows));
         for (int i = 0; i < rows; ++i) {
             TSortJob::TDigest& digest = job->Digests[static_cast<std::size_t>(i)];
@@ -391,14 +394,30 @@ void TLogModel::RunSortJob(TSortJob& job, const THashFileList* log,
     } else if (!job.Digests.empty()) {
         const THashType type = HashTypeOfColumn(job.Column);
         const std::size_t size = job.DigestSize;
-        const auto less = [log, type, size](const TSortJob::TDigest& a,
-                                            const TSortJob::TDigest& b) {
+        // Reading every row's digest maps the pages of a long log's digests back in: let go of
+        // them as the reading goes on, so that a sort costs what it orders, not the digests. The
+        // rows are read in log order, a few dozen to a page; two equal heads are anywhere, and
+        // count as much as a page each.
+        constexpr std::uint32_t PagesBetweenLettingGo = 1024;
+        constexpr std::uint32_t RowsToAPage = 16;
+        std::uint32_t reads = 0;
+        const auto countRead = [&job, &reads](std::uint32_t count) {
+            reads += count;
+            if (reads >= PagesBetweenLettingGo * RowsToAPage) {
+                reads = 0;
+                job.DigestPages.LetGo();
+            }
+        };
+        const auto less = [log, type, size, &countRead](const TSortJob::TDigest& a,
+                                                        const TSortJob::TDigest& b) {
             if (!a.Has || !b.Has)
                 return !a.Has && b.Has;
             if (a.Bytes == nullptr || b.Bytes == nullptr)
                 return log->Hash(a.Row, type) < log->Hash(b.Row, type);
             if (a.Head != b.Head)
                 return a.Head < b.Head;
+            // The same file twice, most likely: the rest of the digests decides.
+            countRead(2 * RowsToAPage);
             return size > 8 && std::memcmp(a.Bytes + 8, b.Bytes + 8, size - 8) < 0;
         };
         std::vector<TSortJob::TDigest>& digests = job.Digests;
@@ -408,6 +427,7 @@ void TLogModel::RunSortJob(TSortJob& job, const THashFileList* log,
                 check();
             if (digest.Bytes == nullptr)
                 continue;
+            countRead(1);
             for (std::size_t b = 0; b < 8; ++b) {
                 digest.Head <<= 8;
                 if (b < size)
@@ -429,6 +449,7 @@ void TLogModel::RunSortJob(TSortJob& job, const THashFileList* log,
         }
         for (std::size_t i = 0; i < digests.size(); ++i)
             order[i] = digests[i].Row;
+        job.DigestPages.LetGo();
     }
 }
 
@@ -473,10 +494,6 @@ void TLogModel::ApplySort(TSortJob& job) {
     if (SortThread.joinable())
         SortThread.join();
     Sorting = false;
-    // Equal heads of a digest column were told apart by the rest of their digests, read on the
-    // sort's thread.
-    if (job.Column >= lcFirstHash)
-        Run.Log().LetGoOfDigests();
     if (job.Rows < 0 || job.Rows > Committed)
         return;
     std::vector<int> sorted = std::move(job.Order);
