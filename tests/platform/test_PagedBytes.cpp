@@ -2,7 +2,9 @@
 
 #include "TestFiles.h"
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -62,5 +64,27 @@ TEST(PagedBytes, WithoutAFileEveryChunkStaysInMemory) {
     TPagedBytes store(0, folder / "missing");
     const std::vector<TPiece> pieces = Fill(store, TPagedBytes::FileChunkSize + 1000);
     EXPECT_EQ(store.FileBytes(), 0u);
+    ExpectKept(store, pieces);
+}
+
+// A disk that fills up: what the file cannot hold stays in memory, and nothing is lost. The file
+// is kept from growing past one chunk as a full disk would keep it.
+TEST(PagedBytes, ChunksTheFileCannotHoldStayInMemory) {
+    TTempFolder folder;
+    TPagedBytes store(0, folder.Path);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limited = before;
+    limited.rlim_cur = TPagedBytes::FileChunkSize;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const std::vector<TPiece> pieces = Fill(store, 3 * TPagedBytes::FileChunkSize);
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(store.FileBytes(), TPagedBytes::FileChunkSize);
     ExpectKept(store, pieces);
 }
