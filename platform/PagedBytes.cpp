@@ -119,10 +119,11 @@ void TPagedBytes::TFilePages::LetGo() const {
 }
 
 void TPagedBytes::Free(const TChunk& chunk) {
-    if (chunk.Mapped)
+    if (chunk.Mapped) {
         munmap(chunk.Data, chunk.Size);
-    else
+    } else {
         delete[] chunk.Data;
+    }
 }
 
 void TPagedBytes::Clear() {
