@@ -44,14 +44,11 @@ const std::uint8_t* THashFileList::ReadDigests(const TEntry& entry) const {
     // A page of the digests holds those of a few dozen files: a reader that has gone through
     // this many has left most of what it read behind.
     constexpr std::uint32_t ReadsBetweenLettingGo = 16384;
-    if (++DigestReads == ReadsBetweenLettingGo)
-        LetGoOfDigests();
+    if (++DigestReads == ReadsBetweenLettingGo) {
+        DigestReads = 0;
+        Digests.LetGoOfFilePages();
+    }
     return Digests.At(entry.Digests);
-}
-
-void THashFileList::LetGoOfDigests() const {
-    DigestReads = 0;
-    Digests.LetGoOfFilePages();
 }
 
 int THashFileList::Add(THashFile& record) {
@@ -241,12 +238,20 @@ std::string THashFileList::Hash(int index, THashType type) const {
 }
 
 const std::uint8_t* THashFileList::DigestBytes(int index, THashType type) const {
+    return DigestAt(index, type, true);
+}
+
+const std::uint8_t* THashFileList::DigestPlace(int index, THashType type) const {
+    return DigestAt(index, type, false);
+}
+
+const std::uint8_t* THashFileList::DigestAt(int index, THashType type, bool read) const {
     const TEntry& entry = Entry(index);
     if (entry.TextHashes != 0 || type < FirstHashType || type > LastHashType ||
         !InSet(entry.Types, type)) {
         return nullptr;
     }
-    const std::uint8_t* data = ReadDigests(entry);
+    const std::uint8_t* data = read ? ReadDigests(entry) : Digests.At(entry.Digests);
     for (int t = FirstHashType; t < type; ++t) {
         if (InSet(entry.Types, static_cast<THashType>(t))) {
             data += DigestSize(t);

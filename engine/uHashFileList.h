@@ -70,12 +70,13 @@ public:
     /// The digest text of `type`, empty when the record holds none.
     std::string Hash(int index, THashType type) const;
     /// The digest's DigestBytes bytes, or null when the record holds none of `type` or holds a
-    /// text that is not a digest's (which only a test stores).
+    /// text that is not a digest's (which only a test stores). Counts as a read (ReadDigests).
     const std::uint8_t* DigestBytes(int index, THashType type) const;
-    /// Lets the digests that were read back leave memory again (see TPagedBytes); a reader that
-    /// went through many records' digests calls it when done. Changes nothing the log holds.
-    void LetGoOfDigests() const;
-    /// What LetGoOfDigests lets go of, for a reader on another thread (a sort), until Clear.
+    /// Where DigestBytes are, for a reader on another thread that lets go of them itself
+    /// (DigestPages): not counted as a read on this one.
+    const std::uint8_t* DigestPlace(int index, THashType type) const;
+    /// The pages the log's digests are kept in, for a reader on another thread (a sort) to let
+    /// go of them as it reads; valid until Clear.
     TPagedBytes::TFilePages DigestPages() const { return Digests.FilePages(); }
 
 private:
@@ -105,6 +106,8 @@ private:
     /// The bytes of the entry's digests, read back: a reader going through the digests of a long
     /// log (a sort, a find, a save) would otherwise bring all of them back into memory.
     const std::uint8_t* ReadDigests(const TEntry& entry) const;
+    /// Where the entry's digest of `type` is, or null.
+    const std::uint8_t* DigestAt(int index, THashType type, bool read) const;
     void StoreHashes(TEntry& entry, int index, const THashList& hashes);
 
     // Entries in chunks that never move, so that a long log grows without copying itself and

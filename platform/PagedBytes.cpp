@@ -30,6 +30,12 @@ int MakeUnnamedFile(const std::string& folder) {
     return file;
 }
 
+// The pages of a shared file mapping keep what was written in the file's cache, from where the
+// kernel writes them out; a later read maps them again.
+void LetGoOfPages(std::uint8_t* data, std::size_t size) {
+    madvise(data, size, MADV_DONTNEED);
+}
+
 } // namespace
 
 TPagedBytes::TPagedBytes(std::size_t heapBytes, std::string folder)
@@ -54,7 +60,9 @@ TPagedBytes::TRef TPagedBytes::Allocate(std::size_t size, std::uint8_t*& data) {
 }
 
 void TPagedBytes::AddChunk(std::size_t size) {
-    Chunks.reserve(Chunks.size() + 1);
+    // Room first, so that the chunk made below cannot be lost to a failing push_back.
+    if (Chunks.size() == Chunks.capacity())
+        Chunks.reserve(2 * Chunks.size() + 16);
     TChunk chunk;
     chunk.Size = size;
     if (InHeap >= HeapBytes && !FileFailed && size == FileChunkSize) {
@@ -93,10 +101,8 @@ std::uint8_t* TPagedBytes::MapChunk(std::size_t size) {
 }
 
 void TPagedBytes::LetGo(const TChunk& chunk) {
-    // The pages of a shared file mapping keep what was written in the file's cache, from where
-    // the kernel writes them out; a later read maps them again.
     if (chunk.Mapped)
-        madvise(chunk.Data, chunk.Size, MADV_DONTNEED);
+        LetGoOfPages(chunk.Data, chunk.Size);
 }
 
 void TPagedBytes::LetGoOfFilePages() const {
@@ -115,7 +121,7 @@ TPagedBytes::TFilePages TPagedBytes::FilePages() const {
 
 void TPagedBytes::TFilePages::LetGo() const {
     for (const auto& [data, size] : Chunks)
-        madvise(data, size, MADV_DONTNEED);
+        LetGoOfPages(data, size);
 }
 
 void TPagedBytes::Free(const TChunk& chunk) {

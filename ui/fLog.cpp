@@ -336,7 +336,7 @@ std::unique_ptr<TLogModel::TSortJob> TLogModel::MakeSortJob(int column, bool des
             digest.Has = true;
             // Where the bytes are, not the bytes: those of a long log may have to come back
             // from the disk, which is the sort's thread's time, not the window's.
-            digest.Bytes = log.DigestBytes(i, type);
+            digest.Bytes = log.DigestPlace(i, type);
             if (digest.Bytes == nullptr)
                 job->NeedsLog = true;
         }
