@@ -166,7 +166,15 @@ void TFileStream::Begin(const std::string& path, mode_t mode, std::int64_t size)
 }
 
 TFileStream::~TFileStream() {
-    close(Handle);
+    if (Handle >= 0) {
+        close(Handle);
+    }
+}
+
+void TFileStream::CloseWholeFile() {
+    if (HoldsWholeFile() && Handle >= 0) {
+        close(std::exchange(Handle, -1));
+    }
 }
 
 std::size_t TFileStream::ReadAhead(std::size_t count) {
@@ -241,7 +249,16 @@ std::size_t TFileStream::ReadFile(char* bytes, std::size_t count) {
         const ssize_t got = call ? call(Handle, bytes + done, count - done)
                                  : read(Handle, bytes + done, count - done);
         if (got > 0) {
+            const std::size_t asked = count - done;
             done += static_cast<std::size_t>(got);
+            // A regular file whose read stops short at the size it gave has ended there: asking
+            // again would only learn that (what was appended meanwhile is not read anyway). A
+            // pseudo-file gives a page or so a read whatever it holds; it is asked until it ends.
+            if (Regular && static_cast<std::size_t>(got) < asked &&
+                FilePosition + static_cast<std::int64_t>(done) == StreamSize) {
+                Ended = true;
+                break;
+            }
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else if (got == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -110,6 +110,16 @@ public:
     /// The buffer that kept the bytes read ahead, and its capacity (null and 0 when there is
     /// none), for the next stream: for a stream done with, as the bytes are read no more.
     std::unique_ptr<char[]> TakeAheadBuffer(std::size_t& capacity);
+    /// Whether what was read ahead is the whole of a regular file: the read found its end, met no
+    /// error, and nothing was read since. AheadBytes then holds the file's bytes.
+    bool HoldsWholeFile() const { return Regular && Ended && !AheadError && AheadTaken == 0; }
+    /// What was read ahead and not yet read.
+    std::string_view AheadBytes() const {
+        return {Ahead.get() + AheadTaken, AheadSize - AheadTaken};
+    }
+    /// Closes the file once it is read whole (HoldsWholeFile): the stream still gives what was
+    /// read ahead, and its end.
+    void CloseWholeFile();
 
     /// The system call every stream reads with. Tests put a failing one in its place to make a
     /// read fault real (a disk that reports EIO, a file that ends early); nullptr restores read().
