@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -303,6 +304,9 @@ constexpr std::size_t MostBytesAhead = 4 << 20;
 // files, not for each: on a busy machine every wake-up costs a switch of threads, which takes
 // longer than a small file. (The worker waits only when it has no file left to read itself.)
 constexpr std::size_t FilesPerWakeUp = 16;
+// The thread reading ahead claims this many files at a time (its room may then hold their bytes
+// beyond MostBytesAhead, a few buffers at most).
+constexpr std::size_t ClaimsAtOnce = 4;
 
 // How long the thread that reads ahead waits for a path before it looks at its stop request
 // again; a path added wakes it at once.
@@ -312,7 +316,24 @@ constexpr std::chrono::milliseconds ReadAheadIdleSleep{50};
 // one gets a buffer of its own for the while. Every place the read-ahead has keeps one at most.
 constexpr std::size_t KeptAheadBytes = 8 << 10;
 
+// The percentage of a file's progress once `hashed` of the `total` bytes it gave are hashed.
+int ProgressPercent(std::int64_t hashed, std::int64_t total) {
+    // Past the size the file gave, the end is near but unknown.
+    const double done =
+        hashed <= total ? static_cast<double>(hashed) / static_cast<double>(total) : 0.99;
+    return static_cast<int>(done * 100);
+}
+
 } // namespace
+
+// What the thread reading ahead hashes a small file with when it is ahead of the worker: its own
+// digestors, and the worker's types, which a file takes unless its item names its own.
+struct TDigestorThread::THashAhead {
+    explicit THashAhead(const std::atomic<THashTypes>& types) : Types(types) {}
+
+    TDigestorList Digestors;
+    const std::atomic<THashTypes>& Types;
+};
 
 // A file taken from the queue and made ready to hash: its record with its properties read and its
 // stream opened with its first bytes read, or the error either step met, to be raised when the
@@ -328,12 +349,21 @@ struct TDigestorThread::TPreparedFile {
     std::size_t BytesAhead = 0;
     /// Of KeptAheadBytes, kept while no stream reads into it.
     std::unique_ptr<char[]> AheadBuffer;
+    /// The file was read to its end and hashed where it was prepared, with HashedTypes, into
+    /// Hashes; the worker reports it so unless the types changed meanwhile.
+    bool HashedAhead = false;
+    THashTypes HashedTypes = 0;
+    THashList Hashes;
 
     /// `folder`: the folder of the file prepared before, kept open for this one; null for none.
-    void Prepare(std::uint32_t bufferSize, TOpenFolder* folder) {
+    /// `hasher`: for a file that fits in a buffer, to read it whole and hash it here; null to
+    /// read its first bytes only.
+    void Prepare(std::uint32_t bufferSize, TOpenFolder* folder, THashAhead* hasher = nullptr) {
         // The events hold the record too; whoever lets go last frees it. Without a window that
         // is the worker, once it has taken the next file or gone idle.
-        Record = std::make_shared<THashFile>(std::move(Item.Path));
+        // A copy: the item's path keeps its room for the next path taken from the queue, which
+        // is copied into it while the queue is locked.
+        Record = std::make_shared<THashFile>(Item.Path);
         Record->Tag = Item.Tag;
         Record->LogItem = Item.LogItem;
         Record->LogSerial = Item.LogSerial;
@@ -360,12 +390,14 @@ struct TDigestorThread::TPreparedFile {
             } else {
                 Stream.emplace(Record->FileName);
             }
-            // A regular file's first buffer, as far as the size it gave; a FIFO or device is read
-            // when its turn comes. The worker's read finds the end (a file is read to its end,
-            // whatever size it gave): the two threads share the system calls of a small file.
+            // A regular file's first buffer; a FIFO or device is read when its turn comes.
             if (Stream->IsRegular()) {
+                const std::int64_t left = Stream->Size() - Stream->Position();
+                // A byte more than the size of a file that fits in a buffer: its end is seen
+                // here, and the worker reads nothing.
+                const bool whole = left < bufferSize;
                 const auto count = static_cast<std::size_t>(
-                    std::min<std::int64_t>(bufferSize, Stream->Size() - Stream->Position()));
+                    whole ? left + 1 : std::min<std::int64_t>(bufferSize, left));
                 if (count <= KeptAheadBytes) {
                     if (!AheadBuffer) {
                         AheadBuffer = std::make_unique_for_overwrite<char[]>(KeptAheadBytes);
@@ -374,9 +406,32 @@ struct TDigestorThread::TPreparedFile {
                 } else {
                     BytesAhead = Stream->ReadAhead(count);
                 }
+                if (hasher != nullptr && whole && Stream->HoldsWholeFile()) {
+                    HashWhole(*hasher);
+                }
             }
         } catch (...) {
             OpenError = std::current_exception();
+        }
+    }
+
+    /// Hashes the file, read whole ahead, and closes it.
+    void HashWhole(THashAhead& hasher) noexcept {
+        try {
+            const THashTypes types =
+                (Item.HashTypes != 0 ? Item.HashTypes : hasher.Types.load()) & AllHashTypes();
+            const std::string_view bytes = Stream->AheadBytes();
+            hasher.Digestors.Start(types);
+            hasher.Digestors.Update(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    static_cast<std::uint32_t>(bytes.size()));
+            hasher.Digestors.Finalize();
+            hasher.Digestors.CollectHashes(Hashes);
+            HashedTypes = types;
+            HashedAhead = true;
+            Stream->CloseWholeFile();
+        } catch (...) {
+            // The worker hashes the file as any other and meets the error in its turn.
+            Hashes = THashList();
         }
     }
 
@@ -399,6 +454,10 @@ struct TDigestorThread::TPreparedFile {
         PropertiesError = nullptr;
         OpenError = nullptr;
         BytesAhead = 0;
+        if (HashedAhead) {
+            HashedAhead = false;
+            Hashes = THashList();
+        }
     }
 };
 
@@ -423,13 +482,17 @@ template <class TFile> struct TFinishFile {
 // keeps it until it takes the next, so that neither allocates a place per file. A worker that
 // finds the oldest place not ready yet fills the next unclaimed one itself rather than wait:
 // opening and examining files costs more than hashing small ones, and so both threads share it.
+// The other way round, this thread, once it is well ahead of the worker, reads a small file to
+// its end and hashes it too, leaving the worker only its report: whichever thread has the less
+// to do takes on more of the other's.
 class TDigestorThread::TReadAhead {
 public:
     /// `ended`: the worker's termination request; nothing is taken ahead once it is set.
+    /// `hasher`: to hash small files with when ahead; null to leave every file to the worker.
     TReadAhead(std::shared_ptr<TFileQueue> queue, std::uint32_t bufferSize,
-               const std::atomic<bool>& ended)
-        : Queue(std::move(queue)), BufferSize(bufferSize), Ended(ended), Places(MostFilesAhead + 1),
-          Filled(MostFilesAhead + 1, 0), Thread([this] { Run(); }) {}
+               const std::atomic<bool>& ended, std::unique_ptr<THashAhead> hasher)
+        : Queue(std::move(queue)), BufferSize(bufferSize), Ended(ended), Hasher(std::move(hasher)),
+          Places(MostFilesAhead + 1), Filled(MostFilesAhead + 1, 0), Thread([this] { Run(); }) {}
 
     ~TReadAhead() {
         {
@@ -561,8 +624,22 @@ private:
                 lock.lock();
                 continue;
             }
-            TPreparedFile* place = Claim();
-            if (place == nullptr) {
+            // A few places at a time: each taking of the lock is one the worker may wait for.
+            std::array<std::size_t, ClaimsAtOnce> claimed{};
+            std::array<THashAhead*, ClaimsAtOnce> hashers{};
+            std::size_t count = 0;
+            while (count < ClaimsAtOnce) {
+                TPreparedFile* const place = Claim();
+                if (place == nullptr) {
+                    break;
+                }
+                claimed[count] = static_cast<std::size_t>(place - Places.data());
+                // Half the places ahead filled: the worker is the slower, and this file's
+                // hashing is taken off its hands.
+                hashers[count] = Claimed > MostFilesAhead / 2 ? Hasher.get() : nullptr;
+                ++count;
+            }
+            if (count == 0) {
                 // The worker gets what there is before this thread waits for more.
                 const bool wake = WorkerWaits && Claimed > 0 && Filled[First] != 0;
                 lock.unlock();
@@ -574,15 +651,16 @@ private:
                 lock.lock();
                 continue;
             }
-            const std::size_t at = static_cast<std::size_t>(place - Places.data());
-            lock.unlock();
-            place->Prepare(BufferSize, &Folder);
-            lock.lock();
-            Complete(at);
-            if (WorkerWaits && Filled[First] != 0) {
+            for (std::size_t k = 0; k < count; ++k) {
                 lock.unlock();
-                Ready.notify_one();
+                Places[claimed[k]].Prepare(BufferSize, &Folder, hashers[k]);
                 lock.lock();
+                Complete(claimed[k]);
+                if (WorkerWaits && Filled[First] != 0) {
+                    lock.unlock();
+                    Ready.notify_one();
+                    lock.lock();
+                }
             }
         }
     }
@@ -590,6 +668,8 @@ private:
     const std::shared_ptr<TFileQueue> Queue;
     const std::uint32_t BufferSize;
     const std::atomic<bool>& Ended;
+    /// This thread's alone.
+    const std::unique_ptr<THashAhead> Hasher;
     std::mutex Lock;
     std::condition_variable Ready; ///< the oldest place is filled, for the worker
     std::condition_variable Room;  ///< there is room for the next file
@@ -614,11 +694,13 @@ private:
 // Two buffers: the lanes hash one while the worker reads the next file bytes into the other.
 struct TDigestorThread::TPipeline {
     TPipeline(std::uint32_t bufferSize, unsigned laneCount,
-              const std::shared_ptr<TFileQueue>& queue, const std::atomic<bool>& ended)
+              const std::shared_ptr<TFileQueue>& queue, const std::atomic<bool>& ended,
+              std::unique_ptr<THashAhead> hasher)
         : Buffers{AllocateBuffer(bufferSize), AllocateBuffer(bufferSize)}, Lanes(laneCount),
           // One core reads nothing ahead: the thread would only take turns with the worker.
-          ReadAhead(laneCount > 1 ? std::make_unique<TReadAhead>(queue, bufferSize, ended)
-                                  : nullptr) {}
+          ReadAhead(laneCount > 1
+                        ? std::make_unique<TReadAhead>(queue, bufferSize, ended, std::move(hasher))
+                        : nullptr) {}
 
     std::array<TBuffer, 2> Buffers;
     // After the buffers, so that it goes first and its lanes let go of them.
@@ -644,9 +726,21 @@ void TDigestorThread::Execute() {
     }
     // Made once for all files: threads started or buffers allocated per file would be a cost
     // that shows on many small files.
+    // A derived class's own digestors (the tests' probes) are to see every byte: nothing is
+    // hashed ahead with others then.
+    auto hasher = std::make_unique<THashAhead>(HashTypes);
+    for (std::size_t t = 0; t < HashTypeCount; ++t) {
+        const TDigestor* const own = Digestors->Items[t].get();
+        const TDigestor* const other = hasher->Digestors.Items[t].get();
+        if ((own == nullptr) != (other == nullptr) ||
+            (own != nullptr && typeid(*own) != typeid(*other))) {
+            hasher.reset();
+            break;
+        }
+    }
     Pipeline = std::make_unique<TPipeline>(
         BufferSize, LaneCount > 0 ? LaneCount : TDigestorLanes::DefaultCount(), FileQueue,
-        Terminated);
+        Terminated, std::move(hasher));
     TReadAhead* readAhead = Pipeline->ReadAhead.get();
     while (!Terminated) {
         FileQueue->WaitForPath(IdleSleep);
@@ -723,9 +817,13 @@ void TDigestorThread::ProcessFile(TPreparedFile& file) {
             std::rethrow_exception(file.PropertiesError);
         }
         PostEvent(weFileProperties, record);
-        HashFileContents(file);
+        const bool hashedAhead = HashFileContents(file);
         if (!Terminated && !SkipRequested) {
-            Digestors->CollectHashes(record->Hashes);
+            if (hashedAhead) {
+                record->Hashes = std::move(file.Hashes);
+            } else {
+                Digestors->CollectHashes(record->Hashes);
+            }
             PostEvent(weFileHashed, record);
         }
     } catch (const std::exception& error) {
@@ -735,19 +833,42 @@ void TDigestorThread::ProcessFile(TPreparedFile& file) {
     }
 }
 
-void TDigestorThread::HashFileContents(TPreparedFile& file) {
+bool TDigestorThread::HashFileContents(TPreparedFile& file) {
     if (file.OpenError) {
         std::rethrow_exception(file.OpenError);
     }
-    HashStream(*file.Stream);
+    // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
+    const THashTypes types = (FileTypes != 0 ? FileTypes : HashTypes.load()) & AllHashTypes();
+    const bool hashedAhead = file.HashedAhead && file.HashedTypes == types;
+    if (hashedAhead) {
+        ReportHashedAhead(file);
+    } else {
+        HashStream(*file.Stream, types);
+    }
     // Closed here rather than with the next file, so that the file is free once reported.
     file.CloseStream();
+    return hashedAhead;
 }
 
-void TDigestorThread::HashStream(TFileStream& stream) {
+void TDigestorThread::ReportHashedAhead(const TPreparedFile& file) {
+    // As HashStream reports a file of one buffer.
     PostProgress(0);
-    // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
-    Digestors->Start((FileTypes != 0 ? FileTypes : HashTypes.load()) & AllHashTypes());
+    if (Terminated || SkipRequested) {
+        return;
+    }
+    const auto size = static_cast<std::int64_t>(file.BytesAhead);
+    if (size > 0) {
+        TotalBytes += size;
+        PostProgress(ProgressPercent(size, file.Stream->Size()));
+    }
+    if (!Terminated && !SkipRequested) {
+        PostProgress(100);
+    }
+}
+
+void TDigestorThread::HashStream(TFileStream& stream, THashTypes types) {
+    PostProgress(0);
+    Digestors->Start(types);
     // Only a guide for the progress: the file is read to its end, which a pseudo-file does not
     // report (/proc says 0).
     const std::int64_t total = stream.Size() - stream.Position();
@@ -787,10 +908,7 @@ void TDigestorThread::HashStream(TFileStream& stream) {
         }
         hashed += size;
         TotalBytes += size;
-        // Past the size the file gave, the end is near but unknown.
-        const double done =
-            hashed <= total ? static_cast<double>(hashed) / static_cast<double>(total) : 0.99;
-        PostProgress(static_cast<int>(done * 100));
+        PostProgress(ProgressPercent(hashed, total));
         size = nextSize;
         current = 1 - current;
     }

@@ -146,12 +146,16 @@ protected:
 
 private:
     struct TPreparedFile;
+    struct THashAhead;
     class TReadAhead;
 
     void SetWorking(bool working);
     void ProcessFile(TPreparedFile& file);
-    void HashFileContents(TPreparedFile& file);
-    void HashStream(TFileStream& stream);
+    /// Hashes the file, or reports it as hashed where it was read ahead; true for the latter,
+    /// whose digests the file holds.
+    bool HashFileContents(TPreparedFile& file);
+    void ReportHashedAhead(const TPreparedFile& file);
+    void HashStream(TFileStream& stream, THashTypes types);
     void ReportError(const std::exception& error, const THashFilePtr& record);
     void PostEvent(TWorkerEvent kind, THashFilePtr record = nullptr);
     void PostProgress(int percent);

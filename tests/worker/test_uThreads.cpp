@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <future>
@@ -300,8 +301,10 @@ TEST_F(Worker, FilesAreHashedInOrderWithOneProgressEventPerBuffer) {
 }
 
 // Many small files in two folders, with entries that cannot be hashed among them: whichever
-// thread opened and read each, the worker reports them one after another in the queue's order,
-// each with all its events and its own digests.
+// thread opened, read and hashed each, the worker reports them one after another in the queue's
+// order, each with all its events and its own digests. The window is slow now and then, so that
+// the thread reading ahead gets far ahead and hashes files itself, and the types change while
+// files it hashed with the old ones wait.
 TEST_F(Worker, ManySmallFilesKeepTheQueueOrderTheirEventsAndTheirDigests) {
     ASSERT_EQ(mkdir((Folder / "sub").c_str(), 0755), 0);
     struct TFile {
@@ -323,6 +326,20 @@ TEST_F(Worker, ManySmallFilesKeepTheQueueOrderTheirEventsAndTheirDigests) {
     for (const TFile& file : files) {
         paths.push_back(file.Path);
     }
+    constexpr std::size_t Changed = 300;
+    const THashTypes later = HashTypeBit(htSHA1);
+    Collector.Hook = [&](const TEvent& event) {
+        if (event.Kind != weFileStarted) {
+            return;
+        }
+        const bool changing = event.Record->FileName == paths[Changed];
+        if (changing || event.Record->FileName == paths[0]) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (changing) {
+            Thread->HashTypes = later;
+        }
+    };
     LaneCount = 2; // the read-ahead works with two threads or more
     const auto events = Run(CRC32AndMD5, paths);
 
@@ -343,7 +360,8 @@ TEST_F(Worker, ManySmallFilesKeepTheQueueOrderTheirEventsAndTheirDigests) {
         ASSERT_EQ(record->FileName, files[i].Path);
         EXPECT_EQ(Story(started[i]), files[i].Story);
         if (started[i].back().Kind == weFileHashed) {
-            ExpectSameHashes(record->Hashes, DigestsAtOnce(CRC32AndMD5, files[i].Content));
+            ExpectSameHashes(record->Hashes,
+                             DigestsAtOnce(i < Changed ? CRC32AndMD5 : later, files[i].Content));
             EXPECT_EQ(record->Properties.Size, std::int64_t(files[i].Content.size()));
         }
     }
