@@ -64,9 +64,10 @@ protected:
         }
         if (measured && (kind == weFileHashed || kind == weError)) {
             std::lock_guard lock(Lock);
-            Ended = TClock::now();
             ++Done;
+            // The clock is read once: reading it for every file would be the bench's own cost.
             if (Done == Paths.size()) {
+                Ended = TClock::now();
                 AllDone.notify_all();
             }
         }
