@@ -166,15 +166,7 @@ void TFileStream::Begin(const std::string& path, mode_t mode, std::int64_t size)
 }
 
 TFileStream::~TFileStream() {
-    if (Handle >= 0) {
-        close(Handle);
-    }
-}
-
-void TFileStream::CloseWholeFile() {
-    if (HoldsWholeFile() && Handle >= 0) {
-        close(std::exchange(Handle, -1));
-    }
+    close(Handle);
 }
 
 std::size_t TFileStream::ReadAhead(std::size_t count) {

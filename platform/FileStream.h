@@ -117,9 +117,6 @@ public:
     std::string_view AheadBytes() const {
         return {Ahead.get() + AheadTaken, AheadSize - AheadTaken};
     }
-    /// Closes the file once it is read whole (HoldsWholeFile): the stream still gives what was
-    /// read ahead, and its end.
-    void CloseWholeFile();
 
     /// The system call every stream reads with. Tests put a failing one in its place to make a
     /// read fault real (a disk that reports EIO, a file that ends early); nullptr restores read().

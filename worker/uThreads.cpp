@@ -326,8 +326,8 @@ int ProgressPercent(std::int64_t hashed, std::int64_t total) {
 
 } // namespace
 
-// What the thread reading ahead hashes a small file with when it is ahead of the worker: its own
-// digestors, and the worker's types, which a file takes unless its item names its own.
+// What the thread reading ahead hashes small files with: its own digestors, and the worker's
+// types, which a file takes unless its item names its own.
 struct TDigestorThread::THashAhead {
     explicit THashAhead(const std::atomic<THashTypes>& types) : Types(types) {}
 
@@ -349,15 +349,16 @@ struct TDigestorThread::TPreparedFile {
     std::size_t BytesAhead = 0;
     /// Of KeptAheadBytes, kept while no stream reads into it.
     std::unique_ptr<char[]> AheadBuffer;
-    /// The file was read to its end and hashed where it was prepared, with HashedTypes, into
-    /// Hashes; the worker reports it so unless the types changed meanwhile.
+    /// The file was read to its end (its BytesAhead kept in AheadBuffer), closed and hashed
+    /// where it was prepared, with HashedTypes, into its record; the worker reports it so, or
+    /// hashes the bytes kept anew when the types changed meanwhile.
     bool HashedAhead = false;
     THashTypes HashedTypes = 0;
-    THashList Hashes;
+    /// The size the file gave, of a file HashedAhead.
+    std::int64_t WholeSize = 0;
 
     /// `folder`: the folder of the file prepared before, kept open for this one; null for none.
-    /// `hasher`: for a file that fits in a buffer, to read it whole and hash it here; null to
-    /// read its first bytes only.
+    /// `hasher`: to hash a small file where it is read; null to leave it to the worker.
     void Prepare(std::uint32_t bufferSize, TOpenFolder* folder, THashAhead* hasher = nullptr) {
         // The events hold the record too; whoever lets go last frees it. Without a window that
         // is the worker, once it has taken the next file or gone idle.
@@ -406,7 +407,8 @@ struct TDigestorThread::TPreparedFile {
                 } else {
                     BytesAhead = Stream->ReadAhead(count);
                 }
-                if (hasher != nullptr && whole && Stream->HoldsWholeFile()) {
+                if (hasher != nullptr && whole && count <= KeptAheadBytes &&
+                    Stream->HoldsWholeFile()) {
                     HashWhole(*hasher);
                 }
             }
@@ -415,7 +417,7 @@ struct TDigestorThread::TPreparedFile {
         }
     }
 
-    /// Hashes the file, read whole ahead, and closes it.
+    /// Hashes the file, read whole into AheadBuffer, into its record, and closes it.
     void HashWhole(THashAhead& hasher) noexcept {
         try {
             const THashTypes types =
@@ -425,13 +427,14 @@ struct TDigestorThread::TPreparedFile {
             hasher.Digestors.Update(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                     static_cast<std::uint32_t>(bytes.size()));
             hasher.Digestors.Finalize();
-            hasher.Digestors.CollectHashes(Hashes);
+            hasher.Digestors.CollectHashes(Record->Hashes);
             HashedTypes = types;
+            WholeSize = Stream->Size();
             HashedAhead = true;
-            Stream->CloseWholeFile();
+            CloseStream();
         } catch (...) {
             // The worker hashes the file as any other and meets the error in its turn.
-            Hashes = THashList();
+            Record->Hashes = THashList();
         }
     }
 
@@ -454,10 +457,7 @@ struct TDigestorThread::TPreparedFile {
         PropertiesError = nullptr;
         OpenError = nullptr;
         BytesAhead = 0;
-        if (HashedAhead) {
-            HashedAhead = false;
-            Hashes = THashList();
-        }
+        HashedAhead = false;
     }
 };
 
@@ -482,9 +482,10 @@ template <class TFile> struct TFinishFile {
 // keeps it until it takes the next, so that neither allocates a place per file. A worker that
 // finds the oldest place not ready yet fills the next unclaimed one itself rather than wait:
 // opening and examining files costs more than hashing small ones, and so both threads share it.
-// The other way round, this thread, once it is well ahead of the worker, reads a small file to
-// its end and hashes it too, leaving the worker only its report: whichever thread has the less
-// to do takes on more of the other's.
+// This thread also reads a small file to its end, hashes it and closes it, leaving the worker
+// only its report: a file is then handled on one core from its opening to its digests, as its
+// descriptor, its bytes and its digests handed from core to core would cost more than hashing
+// it.
 class TDigestorThread::TReadAhead {
 public:
     /// `ended`: the worker's termination request; nothing is taken ahead once it is set.
@@ -626,18 +627,13 @@ private:
             }
             // A few places at a time: each taking of the lock is one the worker may wait for.
             std::array<std::size_t, ClaimsAtOnce> claimed{};
-            std::array<THashAhead*, ClaimsAtOnce> hashers{};
             std::size_t count = 0;
             while (count < ClaimsAtOnce) {
                 TPreparedFile* const place = Claim();
                 if (place == nullptr) {
                     break;
                 }
-                claimed[count] = static_cast<std::size_t>(place - Places.data());
-                // Half the places ahead filled: the worker is the slower, and this file's
-                // hashing is taken off its hands.
-                hashers[count] = Claimed > MostFilesAhead / 2 ? Hasher.get() : nullptr;
-                ++count;
+                claimed[count++] = static_cast<std::size_t>(place - Places.data());
             }
             if (count == 0) {
                 // The worker gets what there is before this thread waits for more.
@@ -653,7 +649,7 @@ private:
             }
             for (std::size_t k = 0; k < count; ++k) {
                 lock.unlock();
-                Places[claimed[k]].Prepare(BufferSize, &Folder, hashers[k]);
+                Places[claimed[k]].Prepare(BufferSize, &Folder, Hasher.get());
                 lock.lock();
                 Complete(claimed[k]);
                 if (WorkerWaits && Filled[First] != 0) {
@@ -819,12 +815,13 @@ void TDigestorThread::ProcessFile(TPreparedFile& file) {
         PostEvent(weFileProperties, record);
         const bool hashedAhead = HashFileContents(file);
         if (!Terminated && !SkipRequested) {
-            if (hashedAhead) {
-                record->Hashes = std::move(file.Hashes);
-            } else {
+            if (!hashedAhead) {
                 Digestors->CollectHashes(record->Hashes);
             }
             PostEvent(weFileHashed, record);
+        } else if (hashedAhead) {
+            // Stored where the file was read; a file that did not end hashed holds none.
+            record->Hashes = THashList();
         }
     } catch (const std::exception& error) {
         ReportError(error, record);
@@ -839,31 +836,41 @@ bool TDigestorThread::HashFileContents(TPreparedFile& file) {
     }
     // htNone has no digestor; the window never sets it, but nothing it sets may break the list.
     const THashTypes types = (FileTypes != 0 ? FileTypes : HashTypes.load()) & AllHashTypes();
-    const bool hashedAhead = file.HashedAhead && file.HashedTypes == types;
-    if (hashedAhead) {
-        ReportHashedAhead(file);
-    } else {
-        HashStream(*file.Stream, types);
+    if (file.HashedAhead) {
+        return HashKeptBytes(file, types);
     }
+    HashStream(*file.Stream, types);
     // Closed here rather than with the next file, so that the file is free once reported.
     file.CloseStream();
-    return hashedAhead;
+    return false;
 }
 
-void TDigestorThread::ReportHashedAhead(const TPreparedFile& file) {
-    // As HashStream reports a file of one buffer.
+bool TDigestorThread::HashKeptBytes(TPreparedFile& file, THashTypes types) {
+    // Reported as HashStream reports a file of one buffer; hashed anew with types changed since.
+    const bool same = file.HashedTypes == types;
+    if (!same) {
+        file.Record->Hashes = THashList();
+        Digestors->Start(types);
+    }
     PostProgress(0);
     if (Terminated || SkipRequested) {
-        return;
+        return same;
     }
-    const auto size = static_cast<std::int64_t>(file.BytesAhead);
+    const auto size = static_cast<std::uint32_t>(file.BytesAhead);
     if (size > 0) {
+        if (!same) {
+            Digestors->Update(reinterpret_cast<const std::uint8_t*>(file.AheadBuffer.get()), size);
+        }
         TotalBytes += size;
-        PostProgress(ProgressPercent(size, file.Stream->Size()));
+        PostProgress(ProgressPercent(size, file.WholeSize));
     }
     if (!Terminated && !SkipRequested) {
+        if (!same) {
+            Digestors->Finalize();
+        }
         PostProgress(100);
     }
+    return same;
 }
 
 void TDigestorThread::HashStream(TFileStream& stream, THashTypes types) {

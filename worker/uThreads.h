@@ -151,10 +151,12 @@ private:
 
     void SetWorking(bool working);
     void ProcessFile(TPreparedFile& file);
-    /// Hashes the file, or reports it as hashed where it was read ahead; true for the latter,
-    /// whose digests the file holds.
+    /// Hashes the file, or reports it as hashed where it was read ahead; true when its record
+    /// holds its digests so, false when Digestors hold them.
     bool HashFileContents(TPreparedFile& file);
-    void ReportHashedAhead(const TPreparedFile& file);
+    /// Reports a file hashed where it was read ahead, hashing its bytes anew when `types` are not
+    /// the ones it was hashed with; returns as HashFileContents.
+    bool HashKeptBytes(TPreparedFile& file, THashTypes types);
     void HashStream(TFileStream& stream, THashTypes types);
     void ReportError(const std::exception& error, const THashFilePtr& record);
     void PostEvent(TWorkerEvent kind, THashFilePtr record = nullptr);

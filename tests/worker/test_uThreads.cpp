@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -303,8 +304,9 @@ TEST_F(Worker, FilesAreHashedInOrderWithOneProgressEventPerBuffer) {
 // Many small files in two folders, with entries that cannot be hashed among them: whichever
 // thread opened, read and hashed each, the worker reports them one after another in the queue's
 // order, each with all its events and its own digests. The window is slow now and then, so that
-// the thread reading ahead gets far ahead and hashes files itself, and the types change while
-// files it hashed with the old ones wait.
+// the thread reading ahead gets far ahead, and the types change while files it hashed with the
+// old ones wait; a file skipped as it starts keeps no digests, whichever types it was hashed
+// with.
 TEST_F(Worker, ManySmallFilesKeepTheQueueOrderTheirEventsAndTheirDigests) {
     ASSERT_EQ(mkdir((Folder / "sub").c_str(), 0755), 0);
     struct TFile {
@@ -328,16 +330,24 @@ TEST_F(Worker, ManySmallFilesKeepTheQueueOrderTheirEventsAndTheirDigests) {
     }
     constexpr std::size_t Changed = 300;
     const THashTypes later = HashTypeBit(htSHA1);
+    const std::array<std::size_t, 2> skipped = {5, Changed + 10};
+    for (const std::size_t i : skipped) {
+        files[i].Story = "S P 0 C";
+    }
     Collector.Hook = [&](const TEvent& event) {
         if (event.Kind != weFileStarted) {
             return;
         }
-        const bool changing = event.Record->FileName == paths[Changed];
-        if (changing || event.Record->FileName == paths[0]) {
+        const std::string& path = event.Record->FileName;
+        const bool changing = path == paths[Changed];
+        if (changing || path == paths[0]) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (changing) {
             Thread->HashTypes = later;
+        }
+        if (path == paths[skipped[0]] || path == paths[skipped[1]]) {
+            Thread->SkipFile();
         }
     };
     LaneCount = 2; // the read-ahead works with two threads or more
@@ -363,6 +373,8 @@ TEST_F(Worker, ManySmallFilesKeepTheQueueOrderTheirEventsAndTheirDigests) {
             ExpectSameHashes(record->Hashes,
                              DigestsAtOnce(i < Changed ? CRC32AndMD5 : later, files[i].Content));
             EXPECT_EQ(record->Properties.Size, std::int64_t(files[i].Content.size()));
+        } else {
+            EXPECT_EQ(record->Hashes.Types, 0u);
         }
     }
 }
