@@ -45,15 +45,16 @@ public:
 protected:
     void ReceiveReport(TWorkerReport report) override {
         const TWorkerEvent kind = report.Kind;
-        if (kind == weFileStarted && !Leading) {
-            Leading = true;
+        if (kind == weFileStarted && !Lead) {
+            Lead = report.Record;
             Started = TClock::now();
             for (const auto& path : Paths) {
                 Queue.Add(path);
             }
             return;
         }
-        const bool measured = report.Record && report.Record->FileName != LeadFile;
+        // By the record, not its name: the name would cost the bench a look into every record.
+        const bool measured = report.Record && report.Record != Lead;
         if (measured && kind == weError) {
             ++Failed;
             if (Failed <= 5) {
@@ -77,7 +78,8 @@ private:
     TFileQueue& Queue;
     const std::vector<std::string>& Paths;
     // Touched by the worker thread only, until Wait has seen Done complete under the lock.
-    bool Leading = false;
+    /// The lead file's record, once it started; held, so that no other record takes its place.
+    THashFilePtr Lead;
     TClock::time_point Started;
 
     std::mutex Lock;
