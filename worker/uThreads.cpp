@@ -489,7 +489,7 @@ template <class TFile> struct TFinishFile {
 class TDigestorThread::TReadAhead {
 public:
     /// `ended`: the worker's termination request; nothing is taken ahead once it is set.
-    /// `hasher`: to hash small files with when ahead; null to leave every file to the worker.
+    /// `hasher`: to hash small files with; null to leave every file to the worker.
     TReadAhead(std::shared_ptr<TFileQueue> queue, std::uint32_t bufferSize,
                const std::atomic<bool>& ended, std::unique_ptr<THashAhead> hasher)
         : Queue(std::move(queue)), BufferSize(bufferSize), Ended(ended), Hasher(std::move(hasher)),
@@ -720,8 +720,6 @@ void TDigestorThread::Execute() {
                          TWorkerReport{weError, 0, nullptr, "Thread queues are not assigned", {}});
         return;
     }
-    // Made once for all files: threads started or buffers allocated per file would be a cost
-    // that shows on many small files.
     // A derived class's own digestors (the tests' probes) are to see every byte: nothing is
     // hashed ahead with others then.
     auto hasher = std::make_unique<THashAhead>(HashTypes);
@@ -734,6 +732,8 @@ void TDigestorThread::Execute() {
             break;
         }
     }
+    // Made once for all files: threads started or buffers allocated per file would be a cost
+    // that shows on many small files.
     Pipeline = std::make_unique<TPipeline>(
         BufferSize, LaneCount > 0 ? LaneCount : TDigestorLanes::DefaultCount(), FileQueue,
         Terminated, std::move(hasher));
