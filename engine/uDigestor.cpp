@@ -197,6 +197,10 @@ bool DigestTextToBytes(THashType type, std::string_view text, std::uint8_t* byte
 // ---------------------------------------------------------------------------------------------
 // Digestors
 
+bool TDigestor::GetDigest(std::uint8_t* bytes) const {
+    return DigestTextToBytes(HashType, GetDigestText(), bytes);
+}
+
 void TDigestor::UpdateText(std::string_view text) {
     Update(reinterpret_cast<const std::uint8_t*>(text.data()),
            static_cast<std::uint32_t>(text.size()));
@@ -276,6 +280,11 @@ template <THashType Type> std::string TLibraryDigestor<Type>::GetDigestText() co
     return DigestText(Type, Digest.data(), Digest.size());
 }
 
+template <THashType Type> bool TLibraryDigestor<Type>::GetDigest(std::uint8_t* bytes) const {
+    std::copy(Digest.begin(), Digest.end(), bytes);
+    return true;
+}
+
 template <THashType Type> void TLibraryDigestor<Type>::Reset() {
     Engine->Reset();
 }
@@ -316,11 +325,18 @@ TDigestorCRC32::TDigestorCRC32() : Engine(std::make_unique<TChosenAdapter<htCRC3
 TDigestorCRC32::~TDigestorCRC32() = default;
 
 std::string TDigestorCRC32::GetDigestText() const {
-    const std::uint32_t value = Engine->Value();
-    const std::array<std::uint8_t, 4> bytes{
-        static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-        static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    std::array<std::uint8_t, 4> bytes{};
+    GetDigest(bytes.data());
     return DigestToHex(bytes.data(), bytes.size());
+}
+
+bool TDigestorCRC32::GetDigest(std::uint8_t* bytes) const {
+    const std::uint32_t value = Engine->Value();
+    bytes[0] = static_cast<std::uint8_t>(value >> 24);
+    bytes[1] = static_cast<std::uint8_t>(value >> 16);
+    bytes[2] = static_cast<std::uint8_t>(value >> 8);
+    bytes[3] = static_cast<std::uint8_t>(value);
+    return true;
 }
 
 void TDigestorCRC32::Reset() {
@@ -340,6 +356,11 @@ TDigestorED2K::~TDigestorED2K() = default;
 
 std::string TDigestorED2K::GetDigestText() const {
     return DigestText(htED2K, FinalDigest.data(), FinalDigest.size());
+}
+
+bool TDigestorED2K::GetDigest(std::uint8_t* bytes) const {
+    std::copy(FinalDigest.begin(), FinalDigest.end(), bytes);
+    return true;
 }
 
 void TDigestorED2K::Reset() {
@@ -424,7 +445,12 @@ void TDigestorList::Finalize() {
 
 void TDigestorList::CollectHashes(THashList& hashes) const {
     ForEachActive([&](THashType type, const TDigestor& digestor) {
-        hashes.SetHash(type, digestor.GetDigestText());
+        std::array<std::uint8_t, MaxDigestBytes> bytes{};
+        if (digestor.GetDigest(bytes.data())) {
+            hashes.SetDigest(type, bytes.data());
+        } else {
+            hashes.SetHash(type, digestor.GetDigestText());
+        }
     });
 }
 
@@ -436,21 +462,64 @@ bool THashList::HasHash(THashType type) const {
 }
 
 std::string THashList::GetHash(THashType type) const {
-    return HasHash(type) ? Hashes[type] : std::string();
+    if (!HasHash(type)) {
+        return {};
+    }
+    if (InSet(TextTypes, type)) {
+        for (const auto& [textType, text] : Texts) {
+            if (textType == type) {
+                return text;
+            }
+        }
+        return {};
+    }
+    return DigestBytesToText(type, Bytes.data() + DigestOffsets[type]);
 }
 
 void THashList::SetHash(THashType type, std::string text) {
     if (!IsAlgorithm(type)) {
         ThrowNotSupported(type);
     }
+    // A digest's text is kept as its bytes, which give the same text back.
+    if (DigestTextToBytes(type, text, Bytes.data() + DigestOffsets[type])) {
+        Types |= HashTypeBit(type);
+        TextTypes &= ~HashTypeBit(type);
+        return;
+    }
     Types |= HashTypeBit(type);
-    Hashes[type] = std::move(text);
+    TextTypes |= HashTypeBit(type);
+    for (auto& [textType, kept] : Texts) {
+        if (textType == type) {
+            kept = std::move(text);
+            return;
+        }
+    }
+    Texts.emplace_back(type, std::move(text));
+}
+
+void THashList::SetDigest(THashType type, const std::uint8_t* bytes) {
+    if (!IsAlgorithm(type)) {
+        ThrowNotSupported(type);
+    }
+    std::copy_n(bytes, HashTypeInfos[type].DigestBytes, Bytes.data() + DigestOffsets[type]);
+    Types |= HashTypeBit(type);
+    TextTypes &= ~HashTypeBit(type);
+}
+
+const std::uint8_t* THashList::DigestOf(THashType type) const {
+    return HasHash(type) && !InSet(TextTypes, type) ? Bytes.data() + DigestOffsets[type] : nullptr;
+}
+
+void THashList::Clear() {
+    Types = 0;
+    TextTypes = 0;
+    Texts.clear();
 }
 
 std::string THashList::GetFirstHash() const {
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         if (HasHash(static_cast<THashType>(t))) {
-            return Hashes[static_cast<std::size_t>(t)];
+            return GetHash(static_cast<THashType>(t));
         }
     }
     return {};
@@ -473,6 +542,19 @@ bool THashList::Compare(const THashList& other, THashTypes& matched, THashTypes&
         }
     }
     return same;
+}
+
+bool THashList::operator==(const THashList& other) const {
+    if (Types != other.Types) {
+        return false;
+    }
+    for (int t = FirstHashType; t <= LastHashType; ++t) {
+        const auto type = static_cast<THashType>(t);
+        if (HasHash(type) && GetHash(type) != other.GetHash(type)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 THashFile::THashFile(std::string fileName) : FileName(std::move(fileName)) {}

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Exception.h"
@@ -121,6 +123,25 @@ constexpr bool EveryHashTypeHasDisplayName() {
 }
 static_assert(EveryHashTypeHasDisplayName(), "every hash type needs the name the windows show");
 
+/// Where each type's digest lies among the bytes of all types' digests (THashList), indexed by
+/// THashType, and those bytes' count at the end.
+inline constexpr std::array<std::size_t, HashTypeCount + 1> DigestOffsets = [] {
+    std::array<std::size_t, HashTypeCount + 1> offsets{};
+    for (std::size_t i = 0; i < HashTypeCount; ++i) {
+        offsets[i + 1] = offsets[i] + static_cast<std::size_t>(HashTypeInfos[i].DigestBytes);
+    }
+    return offsets;
+}();
+
+/// The most bytes a digest has.
+inline constexpr std::size_t MaxDigestBytes = [] {
+    std::size_t most = 0;
+    for (const THashTypeInfo& info : HashTypeInfos) {
+        most = std::max(most, static_cast<std::size_t>(info.DigestBytes));
+    }
+    return most;
+}();
+
 /// Names by which types are stored in settings and shown, indexed by THashType.
 extern const std::array<std::string_view, HashTypeCount> HashTypeNames;
 
@@ -177,6 +198,9 @@ public:
 
     /// The digest as text, in the letter case fixed for the type.
     virtual std::string GetDigestText() const = 0;
+    /// Writes the digest's DigestBytes bytes to `bytes`; false when it has no such bytes (a text
+    /// that is no digest of HashType).
+    virtual bool GetDigest(std::uint8_t* bytes) const;
     /// Starts a new computation.
     virtual void Reset() {}
     /// Feeds `size` bytes; never allocates.
@@ -212,6 +236,7 @@ public:
     TLibraryDigestor& operator=(const TLibraryDigestor&) = delete;
 
     std::string GetDigestText() const override;
+    bool GetDigest(std::uint8_t* bytes) const override;
     void Reset() override;
     void Update(const std::uint8_t* data, std::uint32_t size) override;
     /// Raises "Incorrect digest size for <class>" if the library's digest does not fit.
@@ -227,6 +252,7 @@ public:
     TDigestorCRC32();
     ~TDigestorCRC32() override;
     std::string GetDigestText() const override;
+    bool GetDigest(std::uint8_t* bytes) const override;
     void Reset() override;
     void Update(const std::uint8_t* data, std::uint32_t size) override;
     const char* ClassName() const override { return "TDigestorCRC32"; }
@@ -302,6 +328,7 @@ public:
     TDigestorED2K();
     ~TDigestorED2K() override;
     std::string GetDigestText() const override;
+    bool GetDigest(std::uint8_t* bytes) const override;
     void Reset() override;
     void Update(const std::uint8_t* data, std::uint32_t size) override;
     void Finalize() override;
@@ -357,19 +384,38 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Records
 
-/// The digest texts of one input, by hash type.
+/// The digests of one input, by hash type: as their bytes, whose texts are made when asked for,
+/// or as texts where a text is no digest of its type (only tests and typed fields store such).
+/// Holds no memory of its own for the bytes, so that a record costs no allocation for them.
 class THashList {
 public:
     bool HasHash(THashType type) const;
+    /// The digest's text, as its digestor writes it, or the text stored; empty for none.
     std::string GetHash(THashType type) const;
     void SetHash(THashType type, std::string text);
+    /// Stores the digest of `type` as its DigestBytes bytes.
+    void SetDigest(THashType type, const std::uint8_t* bytes);
+    /// The bytes of the digest of `type`; null when it holds none or holds a text that is none.
+    const std::uint8_t* DigestOf(THashType type) const;
+    /// Holds no type any more.
+    void Clear();
     /// Text of the lowest type present, or empty.
     std::string GetFirstHash() const;
     /// Compares type by type over the union of both sets; true when every compared type matches.
     bool Compare(const THashList& other, THashTypes& matched, THashTypes& mismatched) const;
+    /// The same types, each with the same text.
+    bool operator==(const THashList& other) const;
 
+    /// The types it holds.
     THashTypes Types = 0;
-    std::array<std::string, HashTypeCount> Hashes;
+
+private:
+    /// Every type's digest at its DigestOffsets place; only those of Types outside TextTypes
+    /// hold one. Left as they are: a record's bytes are written before they are read.
+    std::array<std::uint8_t, DigestOffsets[HashTypeCount]> Bytes;
+    /// The types held as text, and their texts.
+    THashTypes TextTypes = 0;
+    std::vector<std::pair<THashType, std::string>> Texts;
 };
 
 /// How far the worker has come with a record's file, as the run learned it from the worker's

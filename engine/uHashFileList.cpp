@@ -122,13 +122,15 @@ void THashFileList::StoreHashes(TEntry& entry, int index, const THashList& hashe
         if (!InSet(types, type)) {
             continue;
         }
-        if (!DigestTextToBytes(type, hashes.Hashes[static_cast<std::size_t>(t)], data)) {
+        const std::uint8_t* const digest = hashes.DigestOf(type);
+        if (digest == nullptr) {
             // Not a digestor's text: kept as it is, so that it shows and saves unchanged. The
             // bytes allocated stay unused; only tests store such texts.
             TextHashes[index] = hashes;
             entry.TextHashes = 1;
             return;
         }
+        std::copy_n(digest, DigestSize(t), data);
         data += DigestSize(t);
     }
     entry.Digests = ref;
@@ -174,12 +176,12 @@ void THashFileList::Get(int index, THashFile& record) const {
         record.Hashes = TextHashes.at(index);
         return;
     }
-    record.Hashes.Types = 0;
+    record.Hashes.Clear();
     const std::uint8_t* data = entry.Types != 0 ? ReadDigests(entry) : nullptr;
     for (int t = FirstHashType; t <= LastHashType; ++t) {
         const auto type = static_cast<THashType>(t);
         if (InSet(entry.Types, type)) {
-            record.Hashes.SetHash(type, DigestBytesToText(type, data));
+            record.Hashes.SetDigest(type, data);
             data += DigestSize(t);
         }
     }

@@ -434,7 +434,7 @@ struct TDigestorThread::TPreparedFile {
             CloseStream();
         } catch (...) {
             // The worker hashes the file as any other and meets the error in its turn.
-            Record->Hashes = THashList();
+            Record->Hashes.Clear();
         }
     }
 
@@ -821,7 +821,7 @@ void TDigestorThread::ProcessFile(TPreparedFile& file) {
             PostEvent(weFileHashed, record);
         } else if (hashedAhead) {
             // Stored where the file was read; a file that did not end hashed holds none.
-            record->Hashes = THashList();
+            record->Hashes.Clear();
         }
     } catch (const std::exception& error) {
         ReportError(error, record);
@@ -849,7 +849,7 @@ bool TDigestorThread::HashKeptBytes(TPreparedFile& file, THashTypes types) {
     // Reported as HashStream reports a file of one buffer; hashed anew with types changed since.
     const bool same = file.HashedTypes == types;
     if (!same) {
-        file.Record->Hashes = THashList();
+        file.Record->Hashes.Clear();
         Digestors->Start(types);
     }
     PostProgress(0);

@@ -90,7 +90,7 @@ TEST(DigestorList, PiecesGiveTheSameTextsAsTheWhole) {
     THashTypes mismatched = 0;
     EXPECT_TRUE(whole.Compare(pieces, matched, mismatched));
     EXPECT_EQ(matched, AllHashTypes());
-    EXPECT_EQ(whole.Hashes, pieces.Hashes);
+    EXPECT_TRUE(whole == pieces);
 }
 
 TEST(DigestorList, CollectLeavesOtherEntriesAsTheyWere) {

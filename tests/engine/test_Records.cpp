@@ -39,6 +39,24 @@ TEST(HashList, SetGetAndFirst) {
     // An empty text is still a present entry.
     list.SetHash(htED2K, "");
     EXPECT_TRUE(list.HasHash(htED2K));
+
+    // A digest's text is kept as its bytes and gives the same text back; any other text, the
+    // same digest in the other letter case too, stays the text it was, until bytes replace it.
+    const std::string lower = "d41d8cd98f00b204e9800998ecf8427e";
+    const std::string upper = "D41D8CD98F00B204E9800998ECF8427E";
+    list.SetHash(htMD5, lower);
+    ASSERT_NE(list.DigestOf(htMD5), nullptr);
+    EXPECT_EQ(list.GetHash(htMD5), lower);
+    const std::vector<std::uint8_t> bytes(list.DigestOf(htMD5), list.DigestOf(htMD5) + 16);
+    list.SetHash(htMD5, upper);
+    EXPECT_EQ(list.DigestOf(htMD5), nullptr);
+    EXPECT_EQ(list.GetHash(htMD5), upper);
+    list.SetDigest(htMD5, bytes.data());
+    EXPECT_EQ(list.GetHash(htMD5), lower);
+    EXPECT_EQ(list.GetHash(htSHA1), "replaced");
+    list.Clear();
+    EXPECT_EQ(list.Types, 0u);
+    EXPECT_EQ(list.GetHash(htMD5), "");
 }
 
 TEST(HashList, SetHashRefusesTypesWithoutAnAlgorithm) {

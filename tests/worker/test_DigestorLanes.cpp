@@ -54,7 +54,7 @@ TEST(DigestorLanes, EverySplitOfEverySetGivesTheDigestsOfOneThread) {
             list.CollectHashes(hashes);
             const THashList expected = DigestsAtOnce(types, bytes);
             EXPECT_EQ(hashes.Types, expected.Types);
-            EXPECT_EQ(hashes.Hashes, expected.Hashes);
+            EXPECT_TRUE(hashes == expected);
         }
     }
 }
@@ -77,7 +77,7 @@ TEST(DigestorLanes, AnErrorInOneLaneIsRaisedOnceTheOthersAreDone) {
         list.Finalize();
         THashList hashes;
         list.CollectHashes(hashes);
-        return hashes.Hashes;
+        return hashes;
     };
     TDigestorLanes lanes(3);
 
@@ -85,10 +85,10 @@ TEST(DigestorLanes, AnErrorInOneLaneIsRaisedOnceTheOthersAreDone) {
     lanes.Assign(list);
     lanes.Post(data, Piece);
     EXPECT_THROW(lanes.Finish(), EDigestorError);
-    EXPECT_EQ(collect(others), DigestsAtOnce(others, bytes).Hashes);
+    EXPECT_TRUE(collect(others) == DigestsAtOnce(others, bytes));
 
     list.Start(others | HashTypeBit(htMD5));
     lanes.Assign(list);
     FeedThroughLanes(lanes, bytes + bytes);
-    EXPECT_EQ(collect(others), DigestsAtOnce(others, bytes + bytes).Hashes);
+    EXPECT_TRUE(collect(others) == DigestsAtOnce(others, bytes + bytes));
 }
