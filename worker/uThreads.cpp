@@ -493,6 +493,7 @@ public:
     TReadAhead(std::shared_ptr<TFileQueue> queue, std::uint32_t bufferSize,
                const std::atomic<bool>& ended, std::unique_ptr<THashAhead> hasher)
         : Queue(std::move(queue)), BufferSize(bufferSize), Ended(ended), Hasher(std::move(hasher)),
+          WorkerHasher(Hasher ? std::make_unique<THashAhead>(Hasher->Types) : nullptr),
           Places(MostFilesAhead + 1), Filled(MostFilesAhead + 1, 0), Thread([this] { Run(); }) {}
 
     ~TReadAhead() {
@@ -537,7 +538,7 @@ public:
             if (TPreparedFile* place = Claim()) {
                 const std::size_t at = static_cast<std::size_t>(place - Places.data());
                 lock.unlock();
-                place->Prepare(BufferSize, &WorkerFolder);
+                place->Prepare(BufferSize, &WorkerFolder, WorkerHasher.get());
                 lock.lock();
                 Complete(at);
                 continue;
@@ -666,6 +667,8 @@ private:
     const std::atomic<bool>& Ended;
     /// This thread's alone.
     const std::unique_ptr<THashAhead> Hasher;
+    /// The worker's alone, for the small files it reads itself: hashed where they are read too.
+    const std::unique_ptr<THashAhead> WorkerHasher;
     std::mutex Lock;
     std::condition_variable Ready; ///< the oldest place is filled, for the worker
     std::condition_variable Room;  ///< there is room for the next file
