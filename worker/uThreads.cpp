@@ -482,10 +482,10 @@ template <class TFile> struct TFinishFile {
 // keeps it until it takes the next, so that neither allocates a place per file. A worker that
 // finds the oldest place not ready yet fills the next unclaimed one itself rather than wait:
 // opening and examining files costs more than hashing small ones, and so both threads share it.
-// This thread also reads a small file to its end, hashes it and closes it, leaving the worker
-// only its report: a file is then handled on one core from its opening to its digests, as its
-// descriptor, its bytes and its digests handed from core to core would cost more than hashing
-// it.
+// Whichever thread fills a place reads a small file to its end, hashes it and closes it, leaving
+// the worker only its report: a file is then handled on one core from its opening to its
+// digests, as its descriptor, its bytes and its digests handed from core to core would cost more
+// than hashing it.
 class TDigestorThread::TReadAhead {
 public:
     /// `ended`: the worker's termination request; nothing is taken ahead once it is set.
