@@ -386,7 +386,7 @@ private:
 
 /// The digests of one input, by hash type: as their bytes, whose texts are made when asked for,
 /// or as texts where a text is no digest of its type (only tests and typed fields store such).
-/// Holds no memory of its own for the bytes, so that a record costs no allocation for them.
+/// Keeps the bytes within itself, so that a record costs no allocation for them.
 class THashList {
 public:
     bool HasHash(THashType type) const;
